@@ -1,0 +1,53 @@
+#include "core/program.h"
+#include "platform/qt/look.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_shell.h"
+#include "platform/random.h"
+#include "platform/text_files.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include <cstdlib>
+
+namespace {
+
+// Windows are placed at absolute positions, which needs X11: in a Wayland session the game
+// runs on XWayland unless the user chose a platform.
+void preferX11() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) return;
+    if (qEnvironmentVariableIsSet("WAYLAND_DISPLAY") && qEnvironmentVariableIsSet("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    preferX11();
+    QApplication app(argc, argv);
+    // The game decides when it ends (Alt+F4), never the closing of a window.
+    QApplication::setQuitOnLastWindowClosed(false);
+    platform::qt::installFontSubstitutes();
+
+    const std::filesystem::path folder = std::filesystem::current_path();
+    platform::qt::QtBeeper beeper;
+    platform::qt::ExitProcess process;
+    platform::DiskTextFiles files(folder);
+    platform::qt::QtPictures pictures({folder});
+    platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
+    platform::qt::StderrDiagnostics diagnostics;
+
+    platform::Desktop desktop;
+    platform::Scheduler scheduler;
+    platform::qt::QtShell shell(desktop, scheduler);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        desktop.setScreen(r.width() * platform::twipsPerPixel,
+                          r.height() * platform::twipsPerPixel);
+    }
+
+    core::Pimlet game{
+        {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics}};
+    shell.deliver([&] { core::startProgram(game); });
+    return QApplication::exec();
+}

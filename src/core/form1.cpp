@@ -1,0 +1,109 @@
+#include "core/form1.h"
+
+#include "ranking/rank_popup.h"
+#include "ui/function_keys.h"
+
+namespace core {
+
+using namespace platform;
+
+WindowDesign form1Design() {
+    WindowDesign w;
+    w.name = "Form1";
+    w.caption = "Form1";
+    w.frame = WindowFrame::None;
+    w.inTaskbar = false;
+    w.placement = Placement::Stored;
+    w.rect = {7575, 6330, 2760, 1065};
+    w.font = {gothic, 9};
+    w.scaleWidth = 6.909085;
+    w.scaleHeight = 1;
+
+    auto cell = [](std::string name, Rect r, Font f, Colour back, std::string caption) {
+        ControlDesign c;
+        c.name = std::move(name);
+        c.parent = "Frame1";
+        c.rect = r;
+        c.font = std::move(f);
+        c.back = back;
+        c.border = true;
+        c.align = Align::Centre;
+        c.caption = std::move(caption);
+        return c;
+    };
+    ControlDesign frame;
+    frame.name = "Frame1";
+    frame.kind = ControlKind::Frame;
+    frame.rect = {120, 0, 2535, 975};
+    frame.font = {gothic, 9.75};
+    frame.fore = sys::ButtonShadow;
+    w.controls.push_back(frame);
+
+    const Font big{gothic, 14.25};
+    w.controls.push_back(cell("Label1", {120, 600, 255, 255}, {}, sys::Window, "1"));
+    w.controls.push_back(cell("Label2", {480, 480, 375, 375}, big, sys::ButtonHighlight, "2"));
+    w.controls.push_back(
+        cell("Label3", {960, 240, 615, 615}, {gothic, 24, true}, Colour::rgb(255, 255, 255), "3"));
+    w.controls.push_back(cell("Label4", {1680, 480, 375, 375}, big, sys::ButtonHighlight, "4"));
+    w.controls.push_back(cell("Label5", {2160, 600, 255, 255}, {}, sys::Window, "5"));
+
+    ControlDesign time =
+        cell("Label6", {1800, 240, 615, 135}, {pGothic, 8.25}, sys::ButtonFace, "00:00:00");
+    time.border = false;
+    time.visible = false;
+    w.controls.push_back(time);
+    ControlDesign combo =
+        cell("Label7", {120, 240, 855, 135}, {pGothic, 8.25}, sys::ButtonFace, "");
+    combo.border = false;
+    combo.align = Align::Left;
+    w.controls.push_back(combo);
+    return w;
+}
+
+namespace {
+
+struct TimerDesign {
+    const char* name;
+    int interval;
+    bool enabled; // at design; the load handler turns some off before the first tick
+    void (*tick)(Pimlet&);
+};
+
+// The main window's timers and the handler each tick runs.
+constexpr TimerDesign timerDesigns[] = {
+    {"Timer1", 200, true, nullptr},   {"Timer2", 100, true, nullptr},
+    {"Timer3", 1000, true, nullptr},  {"Timer4", 400, true, nullptr},
+    {"Timer5", 2000, false, nullptr}, {"Timer6", 3000, true, ranking::endRankPopup},
+    {"Timer8", 250, false, nullptr},
+};
+
+} // namespace
+
+void loadForm1(Pimlet& g) {
+    Window& form = g.form1();
+    for (const char* cell : {"Label1", "Label2", "Label3", "Label4", "Label5"})
+        form.control(cell).setCaption("");
+    for (const char* timer : {"Timer1", "Timer2", "Timer3"})
+        g.timer(timer).setEnabled(false);
+    g.state.blinkDark = 0;
+    g.state.pictureStep = 0;
+}
+
+void installForm1(Pimlet& g) {
+    g.ui.addDesign(form1Design());
+    for (const TimerDesign& t : timerDesigns) {
+        Timer& timer = g.timers.add(t.name, t.interval, t.enabled);
+        if (t.tick) timer.onTick([&g, tick = t.tick] { tick(g); });
+    }
+
+    WindowHandlers& on = g.ui.on("Form1");
+    on.load = [&g] { loadForm1(g); };
+    on.keyDown = [&g](const std::string&, const KeyDown& k) {
+        ui::dispatchFunctionKey(g, k.keyCode, k.shift);
+    };
+    // The main window has no close box: a close request from the desktop (Alt+F4 on most
+    // window managers) ends the game as the quit command does.
+    on.closed = [&g] { ui::quitNow(g); };
+}
+
+} // namespace core

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// The state record of the main window, shared by every handler for the life of the process.
+// Counters are signed 16-bit as the game always kept them; everything starts at 0 or empty.
+struct GameState {
+    std::array<std::string, 51> letters;
+    std::int16_t cursor = 0;
+    std::int16_t missCount = 0;
+    std::int16_t combo = 0;
+    std::int16_t maxCombo = 0;
+    std::int16_t countdown = 0;
+    std::int16_t beepOff = 0;
+    std::int16_t pictureStep = 0;
+    std::int16_t pictureShown = 0;
+
+    std::int16_t minutes = 0;
+    std::int16_t seconds = 0;
+    std::int16_t tenths = 0;
+    std::int16_t elapsedTenths = 0;
+    std::string timeText;
+
+    std::array<std::string, 101> rankLines;
+    std::array<std::int16_t, 101> rankKeys{};
+    std::array<std::int16_t, 101> sortedKeys{};
+    std::int16_t lineCount = 0;
+    std::int16_t rankIndex = 0;
+
+    std::int16_t marqueeFrame = 0;
+
+    std::array<std::int16_t, 11> savedShown{};
+    std::array<float, 11> savedTop{};
+    std::array<float, 11> savedLeft{};
+    std::int16_t blinkDark = 0;
+
+    // Drag state of a borderless window; the main window's lives here, the picture window
+    // keeps one of its own.
+    struct Drag {
+        std::int16_t dragging = 0;
+        std::int16_t dragStartX = 0;
+        std::int16_t dragStartY = 0;
+        std::int16_t dragLeft = 0;
+        std::int16_t dragTop = 0;
+    };
+    Drag drag;
+};
+
+// Counters that a held key can push without limit stop at the top of their range.
+inline std::int16_t bumped(std::int16_t v) {
+    return v < INT16_MAX ? static_cast<std::int16_t>(v + 1) : v;
+}
+
+} // namespace core

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/colour.h"
+#include "platform/geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class ControlKind { Label, Frame, Button, TextBox, Image, PictureBox };
+enum class Align { Left, Centre };
+
+struct Font {
+    std::string family; // empty: the window's font
+    double points = 0;
+    bool bold = false;
+
+    friend bool operator==(const Font&, const Font&) = default;
+};
+
+inline const std::string gothic = "ＭＳ ゴシック";
+inline const std::string pGothic = "ＭＳ Ｐゴシック";
+
+// One control as a window's design places it. `index` is >= 0 for members of a control array.
+// `parent` names the frame the control lies in (its rect is then relative to that frame).
+struct ControlDesign {
+    std::string name;
+    int index = -1;
+    ControlKind kind = ControlKind::Label;
+    std::string parent;
+    Rect rect;
+    std::string caption;
+    Font font;
+    Colour fore = sys::ButtonText;
+    Colour back = sys::ButtonFace;
+    bool border = false;
+    Align align = Align::Left;
+    bool visible = true;
+    bool enabled = true;
+    bool graphical = false; // buttons: paint the back colour
+    bool bold = false;
+    std::string resource; // picture boxes: a picture stored with the program
+};
+
+enum class WindowFrame {
+    None,        // borderless: no title bar, no close box
+    FixedDialog, // title bar with a close box only, not resizable
+    FixedSingle, // the same frame, shown in the taskbar
+};
+enum class Placement { Stored, Centred };
+
+// A window as data: made from this each time it is created. `rect` is the client area.
+struct WindowDesign {
+    std::string name;
+    std::string caption;
+    WindowFrame frame = WindowFrame::FixedDialog;
+    bool inTaskbar = false;
+    Placement placement = Placement::Stored;
+    Rect rect;
+    Font font{gothic, 9};
+    Colour back = sys::ButtonFace;
+    bool icon = true;
+    double scaleWidth = 0; // user-defined inner scale of the bare surface; 0: twips
+    double scaleHeight = 0;
+    std::vector<ControlDesign> controls;
+};
+
+} // namespace platform

@@ -1,0 +1,313 @@
+#include "platform/desktop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace platform {
+
+namespace {
+[[noreturn]] void missing(std::string_view what, std::string_view name) {
+    // A name that is not in a design is a fault of the program itself, never of its input.
+    std::fprintf(stderr, "pimlet: no %.*s named %.*s\n", static_cast<int>(what.size()), what.data(),
+                 static_cast<int>(name.size()), name.data());
+    std::abort();
+}
+} // namespace
+
+// ---- Control
+
+Control::Control(Window& owner, const ControlDesign& design) : owner_(&owner), d_(design) {
+    if (d_.font.family.empty()) {
+        d_.font = owner.design().font;
+        d_.font.bold = d_.bold;
+    }
+}
+
+void Control::changed() {
+    owner_->changed(owner_->controlNumber(*this));
+}
+
+void Control::setCaption(std::string caption) {
+    if (caption == d_.caption) return;
+    d_.caption = std::move(caption);
+    changed();
+}
+void Control::setForeColour(Colour c) {
+    if (c == d_.fore) return;
+    d_.fore = c;
+    changed();
+}
+void Control::setBackColour(Colour c) {
+    if (c == d_.back) return;
+    d_.back = c;
+    changed();
+}
+void Control::setVisible(bool v) {
+    if (v == d_.visible) return;
+    d_.visible = v;
+    changed();
+}
+void Control::setEnabled(bool e) {
+    if (e == d_.enabled) return;
+    d_.enabled = e;
+    changed();
+}
+void Control::setRect(const Rect& r) {
+    if (r == d_.rect) return;
+    d_.rect = r;
+    changed();
+}
+void Control::setPicture(PicturePtr p) {
+    picture_ = std::move(p);
+    if (d_.kind == ControlKind::Image && picture_) {
+        d_.rect.width = picture_->widthTwips;
+        d_.rect.height = picture_->heightTwips;
+    }
+    changed();
+}
+
+// ---- Window
+
+Window::Window(Desktop& desktop, const WindowDesign& design)
+    : desktop_(&desktop), design_(design), caption_(design.caption), back_(design.back),
+      rect_(design.rect) {
+    controls_.reserve(design_.controls.size());
+    for (const ControlDesign& c : design_.controls)
+        controls_.emplace_back(*this, c);
+    controlDirty_.assign(controls_.size(), false);
+}
+
+Control& Window::control(std::string_view name, int index) {
+    for (Control& c : controls_)
+        if (c.name() == name && c.index() == index) return c;
+    missing("control", name);
+}
+
+const Control& Window::control(std::string_view name, int index) const {
+    return const_cast<Window*>(this)->control(name, index);
+}
+
+void Window::changed(int controlNumber) {
+    if (controlNumber < 0) {
+        if (windowDirty_) return;
+        windowDirty_ = true;
+        desktop_->record({Change::WindowProps, name()});
+        return;
+    }
+    if (controlDirty_[controlNumber]) return;
+    controlDirty_[controlNumber] = true;
+    desktop_->record({Change::ControlProps, name(), controlNumber});
+}
+
+void Window::setCaption(std::string caption) {
+    if (caption == caption_) return;
+    caption_ = std::move(caption);
+    changed(-1);
+}
+void Window::setVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    changed(-1);
+}
+void Window::setEnabled(bool e) {
+    if (e == enabled_) return;
+    enabled_ = e;
+    changed(-1);
+}
+void Window::setBackColour(Colour c) {
+    if (c == back_) return;
+    back_ = c;
+    changed(-1);
+}
+
+void Window::setLeft(int v) {
+    move(v, rect_.top);
+}
+void Window::setTop(int v) {
+    move(rect_.left, v);
+}
+void Window::setWidth(int v) {
+    if (v == rect_.width) return;
+    rect_.width = v;
+    changed(-1);
+}
+void Window::setHeight(int v) {
+    if (v == rect_.height) return;
+    rect_.height = v;
+    changed(-1);
+}
+void Window::move(int left, int top) {
+    if (left == rect_.left && top == rect_.top) return;
+    rect_.left = left;
+    rect_.top = top;
+    changed(-1);
+}
+
+Point Window::origin(const Surface& s) const {
+    Point p;
+    if (s.control.empty()) return p;
+    const Control* c = &control(s.control, s.index);
+    for (;;) {
+        p.x += c->rect().left;
+        p.y += c->rect().top;
+        if (c->parent().empty()) return p;
+        c = &control(c->parent());
+    }
+}
+
+double Window::scaleXToTwips(double x) const {
+    return design_.scaleWidth > 0 ? x * rect_.width / design_.scaleWidth : x;
+}
+double Window::scaleYToTwips(double y) const {
+    return design_.scaleHeight > 0 ? y * rect_.height / design_.scaleHeight : y;
+}
+
+// ---- Desktop
+
+void Desktop::addDesign(WindowDesign design) {
+    std::string name = design.name;
+    designs_[name] = std::move(design);
+}
+
+void Desktop::setScreen(int widthTwips, int heightTwips) {
+    screenWidth_ = widthTwips;
+    screenHeight_ = heightTwips;
+}
+
+Window& Desktop::window(const std::string& name) {
+    if (auto it = windows_.find(name); it != windows_.end()) return *it->second;
+    auto d = designs_.find(name);
+    if (d == designs_.end()) missing("window", name);
+    auto w = std::make_unique<Window>(*this, d->second);
+    if (d->second.placement == Placement::Centred) {
+        w->rect_.left = (screenWidth_ - w->rect_.width) / 2;
+        w->rect_.top = (screenHeight_ - w->rect_.height) / 2;
+    }
+    Window& made = *w;
+    windows_.emplace(name, std::move(w));
+    record({Change::Created, name});
+    if (auto h = handlers_.find(name); h != handlers_.end() && h->second.load) h->second.load();
+    return made;
+}
+
+const Window* Desktop::find(const std::string& name) const {
+    auto it = windows_.find(name);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<const Window*> Desktop::windows() const {
+    std::vector<const Window*> all;
+    for (const auto& [name, w] : windows_)
+        all.push_back(w.get());
+    return all;
+}
+
+void Desktop::show(const std::string& name) {
+    window(name).setVisible(true);
+    active_ = name;
+    record({Change::Activated, name});
+}
+
+void Desktop::hide(const std::string& name) {
+    window(name).setVisible(false);
+}
+
+void Desktop::discard(const std::string& name) {
+    if (windows_.erase(name) == 0) return;
+    if (capture_ && capture_->window == name) capture_.reset();
+    if (active_ == name) active_.clear();
+    record({Change::Discarded, name});
+}
+
+void Desktop::load(const std::string& name) {
+    window(name);
+}
+
+bool Desktop::accepts(const std::string& name) const {
+    const Window* w = find(name);
+    return w && w->visible() && w->enabled();
+}
+
+void Desktop::keyDown(const std::string& window, const std::string& control, KeyDown key) {
+    if (!accepts(window) || active_ != window) return;
+    if (auto h = handlers_.find(window); h != handlers_.end() && h->second.keyDown)
+        h->second.keyDown(control, key);
+}
+
+void Desktop::keyPress(const std::string& window, char16_t ch) {
+    if (!accepts(window) || active_ != window) return;
+    if (auto h = handlers_.find(window); h != handlers_.end() && h->second.keyPress)
+        h->second.keyPress(ch);
+}
+
+MouseEvent Desktop::mouseEvent(const Window& w, const Surface& s, int button, int shift,
+                               Point screen) const {
+    const Point o = w.origin(s);
+    float x = static_cast<float>(screen.x - w.left() - o.x);
+    float y = static_cast<float>(screen.y - w.top() - o.y);
+    if (s.control.empty() && w.design().scaleWidth > 0) {
+        x = static_cast<float>(x * w.design().scaleWidth / w.width());
+        y = static_cast<float>(y * w.design().scaleHeight / w.height());
+    }
+    return {s, button, shift, x, y};
+}
+
+void Desktop::mouseDown(const std::string& window, const Surface& s, int button, int shift,
+                        Point screen) {
+    if (!accepts(window)) return;
+    capture_ = Capture{window, s};
+    auto h = handlers_.find(window);
+    if (h != handlers_.end() && h->second.mouseDown)
+        h->second.mouseDown(mouseEvent(*find(window), s, button, shift, screen));
+}
+
+void Desktop::mouseMove(const std::string& window, const Surface& s, int buttons, int shift,
+                        Point screen) {
+    // Between a press and its release, moves go to the pressed surface.
+    const Capture target = capture_.value_or(Capture{window, s});
+    if (!accepts(target.window)) return;
+    auto h = handlers_.find(target.window);
+    if (h != handlers_.end() && h->second.mouseMove)
+        h->second.mouseMove(
+            mouseEvent(*find(target.window), target.surface, buttons, shift, screen));
+}
+
+void Desktop::mouseUp(const std::string& window, const Surface& s, int button, int shift,
+                      Point screen) {
+    const Capture target = capture_.value_or(Capture{window, s});
+    capture_.reset();
+    if (!accepts(target.window)) return;
+    auto h = handlers_.find(target.window);
+    if (h != handlers_.end() && h->second.mouseUp)
+        h->second.mouseUp(mouseEvent(*find(target.window), target.surface, button, shift, screen));
+}
+
+void Desktop::click(const std::string& window, const Surface& s) {
+    if (!accepts(window)) return;
+    if (auto h = handlers_.find(window); h != handlers_.end() && h->second.click)
+        h->second.click(s);
+}
+
+void Desktop::closeRequest(const std::string& window) {
+    const Window* w = find(window);
+    if (!w) return;
+    // A window with a close box is closed by the toolkit; a borderless one only tells the game.
+    if (w->design().frame != WindowFrame::None) discard(window);
+    if (auto h = handlers_.find(window); h != handlers_.end() && h->second.closed)
+        h->second.closed();
+}
+
+void Desktop::userActivated(const std::string& window) {
+    active_ = window;
+}
+
+std::vector<Change> Desktop::takeChanges() {
+    for (auto& [name, w] : windows_) {
+        w->windowDirty_ = false;
+        w->controlDirty_.assign(w->controls_.size(), false);
+    }
+    return std::exchange(changes_, {});
+}
+
+} // namespace platform

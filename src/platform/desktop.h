@@ -1,0 +1,234 @@
+#pragma once
+
+#include "platform/design.h"
+#include "platform/picture.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Desktop;
+class Window;
+
+// Shift bits of key and mouse events.
+inline constexpr int shiftBit = 1;
+inline constexpr int ctrlBit = 2;
+inline constexpr int altBit = 4;
+
+// Mouse buttons.
+inline constexpr int leftButton = 1;
+inline constexpr int rightButton = 2;
+inline constexpr int middleButton = 4;
+
+struct KeyDown {
+    int keyCode = 0;
+    int shift = 0;
+};
+
+// Where a mouse event happened: a control, or the window's bare surface (empty name).
+struct Surface {
+    std::string control;
+    int index = -1;
+
+    friend bool operator==(const Surface&, const Surface&) = default;
+};
+
+// x and y are relative to the surface: twips on controls, the window's inner scale on a bare
+// surface that has one.
+struct MouseEvent {
+    Surface surface;
+    int button = 0;
+    int shift = 0;
+    float x = 0;
+    float y = 0;
+};
+
+// The game's handlers of one window, by window name; they outlive the window's instances.
+struct WindowHandlers {
+    std::function<void()> load;
+    std::function<void(const std::string& control, const KeyDown&)> keyDown;
+    std::function<void(char16_t)> keyPress;
+    std::function<void(const MouseEvent&)> mouseDown;
+    std::function<void(const MouseEvent&)> mouseMove;
+    std::function<void(const MouseEvent&)> mouseUp;
+    std::function<void(const Surface&)> click;
+    // The player closed the window by its close box (or the desktop asked it to close). For
+    // windows whose design has a close box the window is discarded before this runs.
+    std::function<void()> closed;
+};
+
+class Control {
+public:
+    Control(Window& owner, const ControlDesign& design);
+
+    const std::string& name() const { return d_.name; }
+    int index() const { return d_.index; }
+    ControlKind kind() const { return d_.kind; }
+    const std::string& parent() const { return d_.parent; }
+    const Font& font() const { return d_.font; }
+    bool border() const { return d_.border; }
+    Align align() const { return d_.align; }
+    bool graphical() const { return d_.graphical; }
+    const std::string& resource() const { return d_.resource; }
+
+    // Caption of labels, frames and buttons; the text of a text box.
+    const std::string& caption() const { return d_.caption; }
+    void setCaption(std::string caption);
+    Colour foreColour() const { return d_.fore; }
+    void setForeColour(Colour c);
+    Colour backColour() const { return d_.back; }
+    void setBackColour(Colour c);
+    bool visible() const { return d_.visible; }
+    void setVisible(bool v);
+    bool enabled() const { return d_.enabled; }
+    void setEnabled(bool e);
+    const Rect& rect() const { return d_.rect; }
+    void setRect(const Rect& r);
+
+    // Images take the natural size of the picture they are given; nullptr shows nothing.
+    const PicturePtr& picture() const { return picture_; }
+    void setPicture(PicturePtr p);
+
+    // The shell reports text the player typed; the model does not echo it back.
+    void takeTypedText(std::string text) { d_.caption = std::move(text); }
+
+private:
+    void changed();
+
+    Window* owner_;
+    ControlDesign d_;
+    PicturePtr picture_;
+};
+
+class Window {
+public:
+    Window(Desktop& desktop, const WindowDesign& design);
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& name() const { return design_.name; }
+    const WindowDesign& design() const { return design_; }
+
+    Control& control(std::string_view name, int index = -1);
+    const Control& control(std::string_view name, int index = -1) const;
+    std::vector<Control>& controls() { return controls_; }
+    const std::vector<Control>& controls() const { return controls_; }
+    int controlNumber(const Control& c) const { return static_cast<int>(&c - controls_.data()); }
+
+    const std::string& caption() const { return caption_; }
+    void setCaption(std::string caption);
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+    Colour backColour() const { return back_; }
+    void setBackColour(Colour c);
+
+    const Rect& rect() const { return rect_; }
+    int left() const { return rect_.left; }
+    int top() const { return rect_.top; }
+    int width() const { return rect_.width; }
+    int height() const { return rect_.height; }
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    void move(int left, int top);
+
+    // The surface's origin relative to the window's client area, in twips.
+    Point origin(const Surface& s) const;
+    // Converts x of the bare surface between its inner scale and twips.
+    double scaleXToTwips(double x) const;
+    double scaleYToTwips(double y) const;
+
+private:
+    friend class Control;
+    friend class Desktop;
+    void changed(int controlNumber);
+
+    Desktop* desktop_;
+    WindowDesign design_;
+    std::vector<Control> controls_;
+    std::string caption_;
+    bool visible_ = false;
+    bool enabled_ = true;
+    Colour back_;
+    Rect rect_;
+    bool windowDirty_ = false;
+    std::vector<bool> controlDirty_;
+};
+
+// What changed in the model since the shell last looked, in the order it happened.
+struct Change {
+    enum Kind { Created, Discarded, WindowProps, ControlProps, Activated };
+    Kind kind;
+    std::string window;
+    int control = -1; // ControlProps: index into Window::controls()
+};
+
+// All windows by name: made from their design at first touch, discarded when closed; the
+// active window; routing of input to the game's handlers.
+class Desktop {
+public:
+    void addDesign(WindowDesign design);
+    WindowHandlers& on(const std::string& window) { return handlers_[window]; }
+
+    // The screen's size in twips, used to centre windows.
+    void setScreen(int widthTwips, int heightTwips);
+
+    // Touching a window creates it, hidden, from its design.
+    Window& window(const std::string& name);
+    bool exists(const std::string& name) const { return windows_.count(name) != 0; }
+    const Window* find(const std::string& name) const;
+    std::vector<const Window*> windows() const;
+
+    // Makes the window visible, frontmost and active.
+    void show(const std::string& name);
+    void hide(const std::string& name);
+    // The window as the player closes it: discarded, then its closed handler runs.
+    void discard(const std::string& name);
+    const std::string& activeWindow() const { return active_; }
+
+    // Input, as the shell (or a test) delivers it. Mouse positions are on the screen, in twips.
+    void load(const std::string& name);
+    void keyDown(const std::string& window, const std::string& control, KeyDown key);
+    void keyPress(const std::string& window, char16_t ch);
+    void mouseDown(const std::string& window, const Surface& s, int button, int shift,
+                   Point screen);
+    void mouseMove(const std::string& window, const Surface& s, int buttons, int shift,
+                   Point screen);
+    void mouseUp(const std::string& window, const Surface& s, int button, int shift, Point screen);
+    void click(const std::string& window, const Surface& s);
+    void closeRequest(const std::string& window);
+    void userActivated(const std::string& window); // "" when another program took the focus
+
+    std::vector<Change> takeChanges();
+
+private:
+    friend class Window;
+    void record(Change c) { changes_.push_back(std::move(c)); }
+    bool accepts(const std::string& window) const;
+    MouseEvent mouseEvent(const Window& w, const Surface& s, int button, int shift,
+                          Point screen) const;
+
+    std::map<std::string, WindowDesign, std::less<>> designs_;
+    std::map<std::string, WindowHandlers, std::less<>> handlers_;
+    std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
+    std::string active_;
+    int screenWidth_ = 1920 * twipsPerPixel;
+    int screenHeight_ = 1080 * twipsPerPixel;
+    std::vector<Change> changes_;
+    struct Capture {
+        std::string window;
+        Surface surface;
+    };
+    std::optional<Capture> capture_;
+};
+
+} // namespace platform

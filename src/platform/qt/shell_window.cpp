@@ -1,0 +1,326 @@
+#include "platform/qt/shell_window.h"
+
+#include "platform/qt/look.h"
+#include "platform/qt/qt_shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <qdrawutil.h>
+
+namespace platform::qt {
+
+namespace {
+
+// A command button drawn as the game's keys are: a raised face that shows its back colour
+// only in the graphical style.
+class ButtonWidget final : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    bool graphical = false;
+    QColor face;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QBrush fill(graphical ? face : palette().color(QPalette::Button));
+        qDrawWinButton(&p, rect(), palette(), isDown(), &fill);
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::ButtonText));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+int virtualKey(const QKeyEvent* e) {
+    const int k = e->key();
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112 + (k - Qt::Key_F1);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return 'A' + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return '0' + (k - Qt::Key_0);
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return 0;
+    }
+}
+
+int shiftBits(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? shiftBit : 0) | (m & Qt::ControlModifier ? ctrlBit : 0) |
+           (m & Qt::AltModifier ? altBit : 0);
+}
+
+int buttonBits(Qt::MouseButtons b) {
+    return (b & Qt::LeftButton ? leftButton : 0) | (b & Qt::RightButton ? rightButton : 0) |
+           (b & Qt::MiddleButton ? middleButton : 0);
+}
+
+Point screenTwips(const QMouseEvent* e) {
+    const QPoint p = e->globalPosition().toPoint();
+    return {p.x() * twipsPerPixel, p.y() * twipsPerPixel};
+}
+
+QRect pixels(const Rect& r) {
+    return {toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height)};
+}
+
+Qt::WindowFlags flagsFor(const WindowDesign& d) {
+    // Tool windows stay out of the taskbar, and Qt never quits because one closed.
+    const Qt::WindowFlags base = d.inTaskbar ? Qt::Window : Qt::Tool;
+    if (d.frame == WindowFrame::None) return base | Qt::FramelessWindowHint;
+    return base | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+void setColours(QWidget* w, QColor fore, QColor back) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, fore);
+    p.setColor(QPalette::Window, back);
+    p.setColor(QPalette::ButtonText, fore);
+    w->setPalette(p);
+}
+
+} // namespace
+
+ShellWindow::ShellWindow(QtShell& shell, const Window& model)
+    : QWidget(nullptr, flagsFor(model.design())), shell_(shell), name_(model.name()) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+    setFont(toQFont(model.design().font));
+    if (model.name() == "Form1") {
+        // Every key goes to the window itself; typed text is never composed by an input method.
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+    const auto& controls = model.controls();
+    for (const Control& c : controls) {
+        QWidget* w = nullptr;
+        switch (c.kind()) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAutoFillBackground(true);
+            label->setAlignment(c.align() == Align::Centre ? Qt::AlignCenter
+                                                           : Qt::AlignLeft | Qt::AlignVCenter);
+            if (c.border()) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            w = label;
+            break;
+        }
+        case ControlKind::Frame: w = new QGroupBox(this); break;
+        case ControlKind::Button: {
+            auto* button = new ButtonWidget(this);
+            button->graphical = c.graphical();
+            const int number = model.controlNumber(c);
+            connect(button, &QPushButton::clicked, this, [this, number] {
+                if (!attached_) return;
+                const Surface s = surfaces_[number];
+                shell_.deliver([&] { shell_.desktop().click(name_, s); });
+            });
+            w = button;
+            break;
+        }
+        case ControlKind::TextBox: {
+            auto* edit = new QLineEdit(this);
+            const int number = model.controlNumber(c);
+            connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) {
+                if (!attached_) return;
+                if (Window* live = const_cast<Window*>(shell_.desktop().find(name_)))
+                    live->controls()[number].takeTypedText(text.toStdString());
+            });
+            edit->installEventFilter(this);
+            w = edit;
+            break;
+        }
+        case ControlKind::Image:
+        case ControlKind::PictureBox: {
+            auto* image = new QLabel(this);
+            image->setScaledContents(c.kind() == ControlKind::PictureBox);
+            w = image;
+            break;
+        }
+        }
+        if (c.kind() != ControlKind::Button && c.kind() != ControlKind::TextBox)
+            w->installEventFilter(this);
+        children_.push_back(w);
+        surfaces_.push_back({c.name(), c.index()});
+    }
+    // Controls in a frame are the frame's children, placed from its corner.
+    for (const Control& c : controls) {
+        if (c.parent().empty()) continue;
+        QWidget* parent = children_[model.controlNumber(model.control(c.parent()))];
+        children_[model.controlNumber(c)]->setParent(parent);
+    }
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        applyControl(model, static_cast<int>(i));
+    applyWindow(model, true);
+}
+
+void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
+    setWindowTitle(QString::fromStdString(model.caption()));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, toQColor(model.backColour(), QApplication::palette()));
+    setPalette(p);
+    setEnabled(model.enabled());
+    const QRect r = pixels(model.rect());
+    setFixedSize(std::max(1, r.width()), std::max(1, r.height()));
+    if (!shownOnce_ || geometry().topLeft() != r.topLeft()) setGeometry(QRect(r.topLeft(), size()));
+    if (model.visible() && !isVisible()) {
+        setAttribute(Qt::WA_ShowWithoutActivating, !activateAfter);
+        show();
+        shownOnce_ = true;
+    } else if (!model.visible() && isVisible()) {
+        hide();
+    }
+}
+
+void ShellWindow::applyControl(const Window& model, int controlNumber) {
+    const Control& c = model.controls()[controlNumber];
+    QWidget* w = children_[controlNumber];
+    const QPalette desktop = QApplication::palette();
+    const QString caption = QString::fromStdString(c.caption());
+    w->setGeometry(pixels(c.rect()));
+    w->setFont(toQFont(c.font()));
+    w->setVisible(c.visible());
+    switch (c.kind()) {
+    case ControlKind::Label:
+        setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        static_cast<QLabel*>(w)->setText(caption);
+        break;
+    case ControlKind::Frame:
+        setColours(w, toQColor(c.foreColour(), desktop), toQColor(model.backColour(), desktop));
+        static_cast<QGroupBox*>(w)->setTitle(caption);
+        break;
+    case ControlKind::Button: {
+        auto* b = static_cast<ButtonWidget*>(w);
+        b->face = toQColor(c.backColour(), desktop);
+        b->setText(caption);
+        b->setEnabled(c.enabled());
+        b->update();
+        break;
+    }
+    case ControlKind::TextBox: {
+        auto* edit = static_cast<QLineEdit*>(w);
+        if (edit->text() != caption) edit->setText(caption);
+        break;
+    }
+    case ControlKind::Image: {
+        auto* image = static_cast<QLabel*>(w);
+        const auto* pixels =
+            c.picture() ? static_cast<const QImage*>(c.picture()->pixels.get()) : nullptr;
+        image->setPixmap(pixels ? QPixmap::fromImage(*pixels) : QPixmap());
+        break;
+    }
+    case ControlKind::PictureBox:
+        static_cast<QLabel*>(w)->setPixmap(
+            QPixmap(QStringLiteral(":/pimlet/") + QString::fromStdString(c.resource())));
+        break;
+    }
+}
+
+bool ShellWindow::event(QEvent* e) {
+    if (attached_ && e->type() == QEvent::WindowActivate)
+        shell_.deliver([&] { shell_.desktop().userActivated(name_); });
+    else if (attached_ && e->type() == QEvent::WindowDeactivate &&
+             shell_.desktop().activeWindow() == name_)
+        shell_.deliver([&] { shell_.desktop().userActivated(""); });
+    return QWidget::event(e);
+}
+
+bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i] != watched) continue;
+        if (e->type() == QEvent::KeyPress) {
+            keyDown(surfaces_[i].control, static_cast<QKeyEvent*>(e));
+            return false; // the text box goes on editing
+        }
+        return mouse(e, surfaces_[i]);
+    }
+    return false;
+}
+
+bool ShellWindow::mouse(QEvent* e, const Surface& surface) {
+    if (!attached_) return false;
+    Desktop& d = shell_.desktop();
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        shell_.deliver([&] {
+            d.mouseDown(name_, surface, buttonBits(m->button()), shiftBits(m->modifiers()),
+                        screenTwips(m));
+        });
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        shell_.deliver([&] {
+            d.mouseMove(name_, surface, buttonBits(m->buttons()), shiftBits(m->modifiers()),
+                        screenTwips(m));
+        });
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        shell_.deliver([&] {
+            d.mouseUp(name_, surface, buttonBits(m->button()), shiftBits(m->modifiers()),
+                      screenTwips(m));
+        });
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void ShellWindow::keyDown(const std::string& control, QKeyEvent* e) {
+    if (!attached_) return;
+    const KeyDown key{virtualKey(e), shiftBits(e->modifiers())};
+    shell_.deliver([&] { shell_.desktop().keyDown(name_, control, key); });
+}
+
+void ShellWindow::keyPressEvent(QKeyEvent* e) {
+    if (!attached_) return;
+    keyDown("", e);
+    // Typed characters, also Enter, Backspace, Escape and auto-repeat; none with Alt held,
+    // which makes a menu key of it on the desktop.
+    if (e->modifiers() & Qt::AltModifier) return;
+    const QString text = e->text();
+    for (QChar ch : text) {
+        if (!attached_) return;
+        shell_.deliver([&] { shell_.desktop().keyPress(name_, ch.unicode()); });
+    }
+}
+
+void ShellWindow::mousePressEvent(QMouseEvent* e) {
+    mouse(e, {});
+}
+void ShellWindow::mouseMoveEvent(QMouseEvent* e) {
+    mouse(e, {});
+}
+void ShellWindow::mouseReleaseEvent(QMouseEvent* e) {
+    mouse(e, {});
+}
+
+void ShellWindow::closeEvent(QCloseEvent* e) {
+    // The game decides what a close does; the model discards the window if it has a close box.
+    e->ignore();
+    if (attached_) shell_.deliver([&] { shell_.desktop().closeRequest(name_); });
+}
+
+} // namespace platform::qt

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/picture.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The toolkit services the game uses besides windows and timers, each behind a small
+// interface so that a test can watch or fail it.
+
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
+
+class Process {
+public:
+    virtual ~Process() = default;
+    // Ends the program at once: no close handler runs, nothing is saved.
+    virtual void quitNow() = 0;
+};
+
+// Text files by bare name in the game's folder. Lines are bytes as stored, without their line
+// ends.
+class TextFiles {
+public:
+    virtual ~TextFiles() = default;
+    // nullopt when the file does not exist or cannot be read.
+    virtual std::optional<std::vector<std::string>> readLines(const std::string& name) = 0;
+    // Replaces the file with these lines, each ending CR LF, all or nothing: on failure the
+    // old file stays as it was and false is returned.
+    virtual bool replaceLines(const std::string& name, const std::vector<std::string>& lines) = 0;
+};
+
+class Pictures {
+public:
+    virtual ~Pictures() = default;
+    // Reads the file anew; nullptr when it is missing or not a readable picture.
+    virtual PicturePtr load(const std::string& name) = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // Uniform in [0, 1).
+    virtual float next() = 0;
+    // Mixes the clock into the generator without restarting its sequence.
+    virtual void reseedFromClock() = 0;
+};
+
+// One line on standard error for what the player should know about but the game survives.
+class Diagnostics {
+public:
+    virtual ~Diagnostics() = default;
+    virtual void warn(const std::string& line) = 0;
+};
+
+struct Services {
+    Beeper& beeper;
+    Process& process;
+    TextFiles& files;
+    Pictures& pictures;
+    Random& random;
+    Diagnostics& diagnostics;
+};
+
+} // namespace platform

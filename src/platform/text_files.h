@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <filesystem>
+
+namespace platform {
+
+// Text files in one folder on disk (the game's folder). A replacement is written to a
+// temporary file beside the target, flushed to disk and renamed over it, so that a crash or a
+// full disk leaves either the old file or the new one, never a torn one.
+class DiskTextFiles final : public TextFiles {
+public:
+    explicit DiskTextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    std::optional<std::vector<std::string>> readLines(const std::string& name) override;
+    bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+
+    const std::filesystem::path& folder() const { return folder_; }
+    // The temporary file a replacement of `name` goes through; a later replacement reuses it.
+    static std::string temporaryName(const std::string& name) { return "." + name + ".new"; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Splits bytes into lines at CR LF, a lone CR or a lone LF; a last line without a line end
+// counts, an empty tail after the last line end does not.
+std::vector<std::string> splitLines(std::string_view bytes);
+
+} // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+namespace ranking {
+
+// The small window that announces a place from 11 to 100 for three seconds.
+platform::WindowDesign rankPopupDesign();
+void installRankPopup(core::Pimlet& g);
+
+// Tick of Timer6: hides the pop-up and gives the keys back to the main window. The timer is
+// on in the main window's design, so this also runs once three seconds after start.
+void endRankPopup(core::Pimlet& g);
+
+} // namespace ranking

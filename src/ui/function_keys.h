@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+namespace ui {
+
+// Virtual-key codes of the function keys.
+inline constexpr int keyF1 = 112;
+inline constexpr int keyF2 = 113;
+inline constexpr int keyF3 = 114;
+inline constexpr int keyF4 = 115;
+inline constexpr int keyF5 = 116;
+inline constexpr int keyF6 = 117;
+inline constexpr int keyF7 = 118;
+inline constexpr int keyF8 = 119;
+inline constexpr int keyF9 = 120;
+
+// The key-down handler of the main window: every command of the game is a function key.
+void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift);
+
+// F3: a miss beeps or not, until the next countdown tick sets it back.
+void toggleBeep(core::Pimlet& g);
+
+// Alt+F4: the program ends at once; nothing is saved.
+void quitNow(core::Pimlet& g);
+
+} // namespace ui

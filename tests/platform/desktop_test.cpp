@@ -1,0 +1,131 @@
+#include "platform/desktop.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+WindowDesign dialog() {
+    WindowDesign d;
+    d.name = "Dialog";
+    d.caption = "成績";
+    d.placement = Placement::Centred;
+    d.rect = {0, 0, 3000, 1500};
+    ControlDesign frame;
+    frame.name = "Frame1";
+    frame.kind = ControlKind::Frame;
+    frame.rect = {120, 0, 2800, 1400};
+    ControlDesign label;
+    label.name = "Label1";
+    label.parent = "Frame1";
+    label.rect = {120, 240, 900, 255};
+    label.caption = "design";
+    d.controls = {frame, label};
+    for (int i = 0; i < 3; ++i) {
+        ControlDesign key;
+        key.name = "Command1";
+        key.index = i;
+        key.kind = ControlKind::Button;
+        key.rect = {i * 240, 0, 255, 255};
+        d.controls.push_back(key);
+    }
+    return d;
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    DesktopTest() {
+        desktop.setScreen(19200, 14400);
+        desktop.addDesign(dialog());
+        WindowDesign main;
+        main.name = "Main";
+        main.frame = WindowFrame::None;
+        main.rect = {1500, 1500, 2760, 1065};
+        main.scaleWidth = 6.909085;
+        main.scaleHeight = 1;
+        ControlDesign cell;
+        cell.name = "Label1";
+        cell.rect = {120, 600, 255, 255};
+        main.controls = {cell};
+        desktop.addDesign(main);
+        WindowHandlers& h = desktop.on("Main");
+        h.keyPress = [this](char16_t c) { typed += c; };
+        h.mouseDown = [this](const MouseEvent& e) { mice.push_back(e); };
+        h.mouseMove = [this](const MouseEvent& e) { mice.push_back(e); };
+        desktop.on("Dialog").closed = [this] { ++closes; };
+    }
+    Desktop desktop;
+    std::u16string typed;
+    std::vector<MouseEvent> mice;
+    int closes = 0;
+};
+
+TEST_F(DesktopTest, AWindowIsMadeHiddenFromItsDesignAtFirstTouchAndCentred) {
+    EXPECT_FALSE(desktop.exists("Dialog"));
+    Window& w = desktop.window("Dialog");
+    EXPECT_FALSE(w.visible());
+    EXPECT_EQ(w.caption(), "成績");
+    EXPECT_EQ(w.rect(), (Rect{(19200 - 3000) / 2, (14400 - 1500) / 2, 3000, 1500}));
+    EXPECT_EQ(w.control("Command1", 2).rect().left, 480);
+}
+
+TEST_F(DesktopTest, ClosingByTheCloseBoxDiscardsTheWindowAndItsNextUseMakesItAnew) {
+    desktop.show("Dialog");
+    desktop.window("Dialog").control("Label1").setCaption("changed");
+    desktop.window("Dialog").move(0, 0);
+    desktop.closeRequest("Dialog");
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(desktop.exists("Dialog"));
+    Window& again = desktop.window("Dialog");
+    EXPECT_EQ(again.control("Label1").caption(), "design");
+    EXPECT_EQ(again.left(), (19200 - 3000) / 2);
+    EXPECT_FALSE(again.visible());
+}
+
+TEST_F(DesktopTest, ShowMakesVisibleAndActiveAndOnlyTheActiveEnabledWindowGetsKeys) {
+    desktop.show("Main");
+    desktop.keyPress("Main", u'a');
+    desktop.show("Dialog");
+    desktop.keyPress("Main", u'b'); // no longer the active window
+    desktop.show("Main");
+    desktop.window("Main").setEnabled(false);
+    desktop.keyPress("Main", u'c');
+    desktop.mouseDown("Main", {}, leftButton, 0, {1500, 1500});
+    EXPECT_EQ(typed, u"a");
+    EXPECT_TRUE(mice.empty());
+}
+
+TEST_F(DesktopTest, MouseEventsAreRelativeToTheSurfaceAndCapturedUntilRelease) {
+    desktop.show("Main");
+    // The bare surface reports its inner scale: 6.909085 units across, 1 down.
+    desktop.mouseDown("Main", {}, leftButton, 0, {1500 + 1380, 1500 + 1065});
+    ASSERT_EQ(mice.size(), 1u);
+    EXPECT_NEAR(mice[0].x, 6.909085 / 2, 1e-4);
+    EXPECT_NEAR(mice[0].y, 1.0, 1e-6);
+    // Moves go to the pressed surface even when the shell names another one.
+    desktop.mouseMove("Main", {"Label1"}, leftButton, 0, {1500 + 2760, 1500});
+    EXPECT_EQ(mice[1].surface, Surface{});
+    desktop.mouseUp("Main", {}, leftButton, 0, {0, 0});
+    desktop.mouseMove("Main", {"Label1"}, 0, 0, {1500 + 120 + 10, 1500 + 600 + 20});
+    EXPECT_EQ(mice[2].surface, Surface{"Label1"});
+    EXPECT_EQ(mice[2].x, 10);
+    EXPECT_EQ(mice[2].y, 20);
+}
+
+TEST_F(DesktopTest, ChangesListEachChangedControlOnceInOrder) {
+    Window& w = desktop.window("Dialog");
+    desktop.takeChanges();
+    w.control("Label1").setCaption("x");
+    w.control("Label1").setForeColour(Colour::rgb(255, 0, 0));
+    w.control("Label1").setCaption("x"); // no change
+    w.move(10, 10);
+    const std::vector<Change> changes = desktop.takeChanges();
+    ASSERT_EQ(changes.size(), 2u);
+    EXPECT_EQ(changes[0].kind, Change::ControlProps);
+    EXPECT_EQ(changes[0].control, w.controlNumber(w.control("Label1")));
+    EXPECT_EQ(changes[1].kind, Change::WindowProps);
+    EXPECT_TRUE(desktop.takeChanges().empty());
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#include "support/fakes.h"
+
+#include "platform/geometry.h"
+#include "platform/text_files.h"
+
+namespace testkit {
+
+std::optional<std::vector<std::string>> MemoryFiles::readLines(const std::string& name) {
+    if (unreadable.count(name)) return std::nullopt;
+    auto it = bytes.find(name);
+    if (it == bytes.end()) return std::nullopt;
+    return platform::splitLines(it->second);
+}
+
+bool MemoryFiles::replaceLines(const std::string& name, const std::vector<std::string>& lines) {
+    if (failWrites) return false;
+    std::string content;
+    for (const std::string& line : lines)
+        content += line + "\r\n";
+    bytes[name] = content;
+    ++writes;
+    return true;
+}
+
+FakePictures::FakePictures() {
+    for (int i = 1; i <= 14; ++i)
+        sizes["pic" + std::to_string(i) + ".gif"] = {100, 100};
+    sizes["picX.gif"] = {100, 100};
+    sizes["picE.gif"] = {100, 100};
+}
+
+platform::PicturePtr FakePictures::load(const std::string& name) {
+    loads.push_back(name);
+    auto it = sizes.find(name);
+    if (it == sizes.end()) return nullptr;
+    auto p = std::make_shared<platform::Picture>();
+    p->name = name;
+    p->widthTwips = it->second.first * platform::twipsPerPixel;
+    p->heightTwips = it->second.second * platform::twipsPerPixel;
+    return p;
+}
+
+float ScriptedRandom::next() {
+    const float v = values[position % values.size()];
+    ++position;
+    return v;
+}
+
+} // namespace testkit

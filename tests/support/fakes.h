@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+class CountingBeeper final : public platform::Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// Records the quit instead of ending the test program.
+class RecordingProcess final : public platform::Process {
+public:
+    void quitNow() override { ++quits; }
+    int quits = 0;
+};
+
+// Files in memory, as bytes; `failWrites` makes every replacement fail, as a full disk does.
+class MemoryFiles final : public platform::TextFiles {
+public:
+    std::optional<std::vector<std::string>> readLines(const std::string& name) override;
+    bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+
+    std::map<std::string, std::string> bytes;
+    std::set<std::string> unreadable;
+    bool failWrites = false;
+    int writes = 0;
+};
+
+// Pictures by name with their size in pixels; a name not in the table is missing.
+class FakePictures final : public platform::Pictures {
+public:
+    FakePictures();
+    platform::PicturePtr load(const std::string& name) override;
+
+    std::map<std::string, std::pair<int, int>> sizes;
+    std::vector<std::string> loads;
+};
+
+// A sequence of values, repeated; the re-seeds are counted.
+class ScriptedRandom final : public platform::Random {
+public:
+    float next() override;
+    void reseedFromClock() override { ++reseeds; }
+
+    std::vector<float> values{0.0f};
+    std::size_t position = 0;
+    int reseeds = 0;
+};
+
+class RecordingDiagnostics final : public platform::Diagnostics {
+public:
+    void warn(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+};
+
+} // namespace testkit

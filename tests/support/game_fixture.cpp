@@ -1,0 +1,32 @@
+#include "support/game_fixture.h"
+
+#include "core/program.h"
+
+namespace testkit {
+
+GameFixture::GameFixture()
+    : game{{}, ui, timers, {beeper, process, files, pictures, random, diagnostics}} {
+    ui.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
+    core::startProgram(game);
+}
+
+void GameFixture::press(int keyCode, int shift) {
+    ui.keyDown(ui.activeWindow(), "", {keyCode, shift});
+}
+
+void GameFixture::type(std::u16string_view text) {
+    for (char16_t ch : text)
+        ui.keyPress(ui.activeWindow(), ch);
+}
+
+void GameFixture::type(std::string_view asciiText) {
+    for (char ch : asciiText)
+        ui.keyPress(ui.activeWindow(), static_cast<char16_t>(ch));
+}
+
+const platform::Control& GameFixture::control(const std::string& window, const std::string& name,
+                                              int index) {
+    return ui.window(window).control(name, index);
+}
+
+} // namespace testkit

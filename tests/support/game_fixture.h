@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/pimlet.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace testkit {
+
+// The whole game on the model, with a virtual clock and in-memory files and pictures, driven
+// by the player's actions and read as the player sees it.
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture();
+
+    // The player's actions. Keys go to the window the player is looking at (the active one).
+    void press(int keyCode, int shift = 0);
+    void type(std::u16string_view text);
+    void type(std::string_view asciiText);
+    void advance(platform::Millis ms) { timers.advanceBy(ms); }
+    void closeByBox(const std::string& window) { ui.closeRequest(window); }
+    void activate(const std::string& window) { ui.userActivated(window); }
+
+    // What the player sees.
+    const platform::Control& control(const std::string& window, const std::string& name,
+                                     int index = -1);
+    std::string caption(const std::string& window, const std::string& name, int index = -1) {
+        return control(window, name, index).caption();
+    }
+    std::string cell(int n) { return caption("Form1", "Label" + std::to_string(n)); }
+    bool visible(const std::string& window) {
+        const platform::Window* w = ui.find(window);
+        return w && w->visible();
+    }
+    const std::string& active() { return ui.activeWindow(); }
+
+    platform::Desktop ui;
+    platform::Scheduler timers;
+    CountingBeeper beeper;
+    RecordingProcess process;
+    MemoryFiles files;
+    FakePictures pictures;
+    ScriptedRandom random;
+    RecordingDiagnostics diagnostics;
+    core::Pimlet game;
+};
+
+} // namespace testkit

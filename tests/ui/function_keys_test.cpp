@@ -1,0 +1,57 @@
+#include "support/game_fixture.h"
+#include "ui/function_keys.h"
+
+namespace {
+
+using namespace platform;
+
+class FunctionKeys : public testkit::GameFixture {};
+
+TEST_F(FunctionKeys, F4QuitsOnlyWithAltWhateverElseIsHeld) {
+    struct Case {
+        int key;
+        int shift;
+        int quits;
+    };
+    const Case cases[] = {
+        {ui::keyF4, 0, 0},
+        {ui::keyF4, shiftBit, 0},
+        {ui::keyF4, ctrlBit, 0},
+        {ui::keyF4, altBit, 1},
+        {ui::keyF4, altBit | shiftBit, 1},
+        {ui::keyF4, altBit | ctrlBit, 1},
+        {121, altBit, 0}, // F10
+        {122, 0, 0},      // F11
+        {123, 0, 0},      // F12
+    };
+    for (const Case& c : cases) {
+        process.quits = 0;
+        press(c.key, c.shift);
+        EXPECT_EQ(process.quits, c.quits) << "key " << c.key << " shift " << c.shift;
+    }
+}
+
+TEST_F(FunctionKeys, F3SwitchesTheBeepOffAndOnAgain) {
+    press(ui::keyF3);
+    EXPECT_EQ(game.state.beepOff, 1);
+    press(ui::keyF3, shiftBit);
+    EXPECT_EQ(game.state.beepOff, 0);
+}
+
+TEST_F(FunctionKeys, ADesktopCloseRequestOnTheMainWindowQuits) {
+    closeByBox("Form1");
+    EXPECT_EQ(process.quits, 1);
+}
+
+TEST_F(FunctionKeys, KeysReachTheDispatcherOnlyWhileTheMainWindowIsActiveAndEnabled) {
+    activate("");
+    press(ui::keyF3);
+    ui.keyDown("Form1", "", {ui::keyF3, 0});
+    EXPECT_EQ(game.state.beepOff, 0);
+    activate("Form1");
+    ui.window("Form1").setEnabled(false);
+    ui.keyDown("Form1", "", {ui::keyF4, altBit});
+    EXPECT_EQ(process.quits, 0);
+}
+
+} // namespace
