@@ -2,6 +2,8 @@
 
 #include "platform/qt/shell_window.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 namespace platform::qt {
@@ -77,7 +79,8 @@ void QtShell::apply() {
             }
         }
         if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
-            it->second->raise();
+            // The offscreen platform used by the tests has no stacking order.
+            if (QGuiApplication::platformName() != QLatin1String("offscreen")) it->second->raise();
             it->second->activateWindow();
         }
     }
