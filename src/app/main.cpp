@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "platform/game_folder.h"
 #include "platform/qt/look.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
@@ -20,6 +21,22 @@ void preferX11() {
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+std::optional<std::string> environment(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+    return qEnvironmentVariable(name).toStdString();
+}
+
+platform::FolderEnvironment folderEnvironment() {
+    const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdU16String();
+#ifdef _WIN32
+    const auto home = environment("APPDATA");
+    return {std::filesystem::current_path(), program / "share" / "pimlet", home, std::nullopt};
+#else
+    return {std::filesystem::current_path(), program.parent_path() / "share" / "pimlet",
+            environment("XDG_DATA_HOME"), environment("HOME")};
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -29,11 +46,11 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::qt::installFontSubstitutes();
 
-    const std::filesystem::path folder = std::filesystem::current_path();
+    const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
     platform::qt::QtBeeper beeper;
     platform::qt::ExitProcess process;
-    platform::DiskTextFiles files(folder);
-    platform::qt::QtPictures pictures({folder});
+    platform::DiskTextFiles files(folder.files);
+    platform::qt::QtPictures pictures(folder.pictures);
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
 
