@@ -1,5 +1,8 @@
 #include "core/form1.h"
 
+#include "core/countdown.h"
+#include "core/judging.h"
+#include "core/stopwatch.h"
 #include "ranking/rank_popup.h"
 #include "ui/function_keys.h"
 
@@ -71,9 +74,9 @@ struct TimerDesign {
 
 // The main window's timers and the handler each tick runs.
 constexpr TimerDesign timerDesigns[] = {
-    {"Timer1", 200, true, nullptr},   {"Timer2", 100, true, nullptr},
-    {"Timer3", 1000, true, nullptr},  {"Timer4", 400, true, nullptr},
-    {"Timer5", 2000, false, nullptr}, {"Timer6", 3000, true, ranking::endRankPopup},
+    {"Timer1", 200, true, endFlash},       {"Timer2", 100, true, stopwatchTick},
+    {"Timer3", 1000, true, countdownTick}, {"Timer4", 400, true, nullptr},
+    {"Timer5", 2000, false, nullptr},      {"Timer6", 3000, true, ranking::endRankPopup},
     {"Timer8", 250, false, nullptr},
 };
 
@@ -98,6 +101,7 @@ void installForm1(Pimlet& g) {
 
     WindowHandlers& on = g.ui.on("Form1");
     on.load = [&g] { loadForm1(g); };
+    on.keyPress = [&g](char16_t typed) { judgeKey(g, typed); };
     on.keyDown = [&g](const std::string&, const KeyDown& k) {
         ui::dispatchFunctionKey(g, k.keyCode, k.shift);
     };

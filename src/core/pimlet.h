@@ -5,14 +5,23 @@
 #include "platform/scheduler.h"
 #include "platform/services.h"
 
+#include <set>
+#include <string>
+
 namespace core {
 
 // Everything a handler works on: the state record, the windows, the timers and the services.
 struct Pimlet {
+    // Built as { state, ui, timers, services }; what the handlers keep besides starts empty.
+    Pimlet(GameState s, platform::Desktop& d, platform::Scheduler& t, platform::Services services)
+        : state(std::move(s)), ui(d), timers(t), sys(services) {}
+
     GameState state;
     platform::Desktop& ui;
     platform::Scheduler& timers;
     platform::Services sys;
+    // Picture files already reported missing: each is named once for the life of the program.
+    std::set<std::string> pictureFilesReported;
 
     platform::Window& form1() { return ui.window("Form1"); }
     platform::Control& form1(std::string_view control, int index = -1) {

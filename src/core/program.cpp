@@ -1,13 +1,19 @@
 #include "core/program.h"
 
+#include "core/completion.h"
 #include "core/form1.h"
 #include "ranking/rank_popup.h"
+#include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
 
 namespace core {
 
 void startProgram(Pimlet& g) {
     installForm1(g);
     ranking::installRankPopup(g);
+    installResultsWindow(g);
+    ui::installPictureWindow(g);
+    ui::installKeyboardWindow(g);
     g.ui.show("Form1");
 }
 

@@ -1,13 +1,20 @@
 #include "ui/function_keys.h"
 
+#include "core/countdown.h"
+#include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
+
 namespace ui {
 
 void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift) {
     switch (keyCode) {
+    case keyF1: core::startGame(g); break;
     case keyF3: toggleBeep(g); break;
     case keyF4:
         if (shift & platform::altBit) quitNow(g);
         break;
+    case keyF6: togglePictureWindow(g); break;
+    case keyF7: showKeyboard(g); break;
     default: break;
     }
 }

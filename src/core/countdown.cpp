@@ -1,0 +1,100 @@
+#include "core/countdown.h"
+
+#include "core/stopwatch.h"
+#include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
+
+#include <algorithm>
+
+namespace core {
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* cells[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
+constexpr int lettersPerGame = 51;
+
+void setCells(Pimlet& g, Colour fore) {
+    for (const char* cell : cells)
+        g.form1(cell).setForeColour(fore);
+}
+
+void setCellCaptions(Pimlet& g, const std::string& caption) {
+    for (const char* cell : cells)
+        g.form1(cell).setCaption(caption);
+}
+
+} // namespace
+
+Colour countdownColour(std::int16_t countdown) {
+    switch (countdown) {
+    case 3: return Colour::rgb(0, 0, 255);
+    case 2: return Colour::rgb(128, 128, 255);
+    case 1: return Colour::rgb(192, 192, 255);
+    default: return Colour::rgb(0, 0, 0);
+    }
+}
+
+void startGame(Pimlet& g) {
+    GameState& s = g.state;
+    ui::clearLetterKeys(g);
+    g.form1("Frame1").setCaption("");
+    g.timer("Timer4").setEnabled(false);
+    s.marqueeFrame = 0;
+    // The combo label keeps its colour: a game may begin with the colour the last one reached.
+    g.form1("Label7").setCaption("");
+    setCells(g, sys::ButtonText);
+    setCellCaptions(g, "");
+    s.combo = s.maxCombo = s.missCount = 0;
+    resetStopwatch(g);
+    s.countdown = 3;
+    g.timer("Timer3").setEnabled(true);
+    ui::pictureOnStart(g);
+}
+
+void countdownTick(Pimlet& g) {
+    GameState& s = g.state;
+    setCells(g, countdownColour(s.countdown));
+    // The caption counts the letters after the one in the centre cell: 50 of the 51.
+    if (s.countdown == 0) g.form1("Frame1").setCaption("残50文字");
+    if (s.countdown != 0) {
+        setCellCaptions(g, std::to_string(s.countdown));
+    } else {
+        g.form1("Label1").setCaption("");
+        g.form1("Label2").setCaption("");
+    }
+    if (s.countdown == 0) {
+        startStopwatch(g);
+        g.timer("Timer3").setEnabled(false);
+        drawLetters(g);
+        g.timer("Timer1").setEnabled(false);
+        g.form1("Label3").setCaption(s.letters[0]);
+        g.form1("Label4").setCaption(s.letters[1]);
+        g.form1("Label5").setCaption(s.letters[2]);
+        // A key lit by a hit during the countdown stays lit beside this one.
+        ui::lightLetterKey(g, s.letters[0]);
+    }
+    --s.countdown;
+    s.beepOff = 0;
+}
+
+void drawLetters(Pimlet& g) {
+    GameState& s = g.state;
+    for (int i = 0; i < lettersPerGame; ++i) {
+        s.cursor = 0;
+        // Re-seeding mixes the clock in without restarting the sequence, so draws within one
+        // tick of the clock still differ.
+        g.sys.random.reseedFromClock();
+        const float r = g.sys.random.next();
+        const int n = std::clamp(static_cast<int>(r * 26.0f) + 1, 1, 26);
+        s.letters[i] = std::string(1, static_cast<char>('a' + n - 1));
+    }
+}
+
+void endFlash(Pimlet& g) {
+    g.form1("Label3").setForeColour(Colour::rgb(0, 0, 0));
+    g.timer("Timer1").setEnabled(false);
+}
+
+} // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+namespace core {
+
+// F1: clears the main window, resets the counters and the stopwatch, stops the marquee for
+// good and starts the countdown. It leaves the letters and the cursor of an earlier game alone.
+void startGame(Pimlet& g);
+
+// Tick of Timer3: three ticks show 3, 2, 1 in shades of blue; the fourth draws the letters,
+// shows the first three, lights the first key and starts the stopwatch.
+void countdownTick(Pimlet& g);
+
+// The 51 letters of a game, "a" to "z" at random.
+void drawLetters(Pimlet& g);
+
+// Tick of Timer1: the flash of the centre cell is over.
+void endFlash(Pimlet& g);
+
+// The fore colour of the five cells at a countdown tick showing this number (0: the letters).
+platform::Colour countdownColour(std::int16_t countdown);
+
+} // namespace core

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+#include <string>
+
+namespace core {
+
+// The key-press handler of the main window: every typed character is judged against the
+// letter the centre cell asks for, in every phase of the game.
+void judgeKey(Pimlet& g, char16_t typed);
+
+// The one-character text of a typed UTF-16 code unit, as UTF-8.
+std::string textOf(char16_t typed);
+
+} // namespace core

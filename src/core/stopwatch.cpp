@@ -1,0 +1,47 @@
+#include "core/stopwatch.h"
+
+namespace core {
+
+namespace {
+std::string twoDigits(std::int16_t v) {
+    return (v < 10 ? "0" : "") + std::to_string(v);
+}
+} // namespace
+
+std::string timeTextOf(std::int16_t minutes, std::int16_t seconds, std::int16_t tenths) {
+    return twoDigits(minutes) + ":" + twoDigits(seconds) + ":0" + std::to_string(tenths);
+}
+
+void resetStopwatch(Pimlet& g) {
+    GameState& s = g.state;
+    s.minutes = s.seconds = s.tenths = s.elapsedTenths = 0;
+    g.form1("Label6").setVisible(true);
+    g.form1("Label6").setCaption("00:00:00");
+    g.timer("Timer2").setEnabled(false);
+}
+
+void startStopwatch(Pimlet& g) {
+    g.timer("Timer2").setEnabled(true);
+}
+
+void stopStopwatch(Pimlet& g) {
+    g.timer("Timer2").setEnabled(false);
+}
+
+void stopwatchTick(Pimlet& g) {
+    GameState& s = g.state;
+    // The 16-bit count ends here; the time stays at its last value instead of wrapping.
+    if (s.elapsedTenths == INT16_MAX) return;
+    ++s.elapsedTenths;
+    if (++s.tenths == 10) {
+        s.tenths = 0;
+        if (++s.seconds == 60) {
+            s.seconds = 0;
+            ++s.minutes;
+        }
+    }
+    s.timeText = timeTextOf(s.minutes, s.seconds, s.tenths);
+    g.form1("Label6").setCaption(s.timeText);
+}
+
+} // namespace core

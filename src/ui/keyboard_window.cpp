@@ -1,0 +1,108 @@
+#include "ui/keyboard_window.h"
+
+#include <cctype>
+
+namespace ui {
+
+using namespace platform;
+
+namespace {
+
+constexpr Colour unlit = sys::ButtonFace;
+constexpr Colour lit = sys::InfoBackground;
+
+// Keys with consecutive indices side by side in one row, 240 twips apart.
+struct KeyRun {
+    int firstIndex;
+    int count;
+    int top;
+    int left;
+    int width;
+    bool graphical;
+};
+
+constexpr int keyStep = 240;
+constexpr int keyHeight = 255;
+
+constexpr KeyRun keyRuns[] = {
+    {38, 1, 240, 120, 255, false},   {0, 10, 240, 360, 255, true},
+    {40, 4, 240, 2760, 255, false}, //
+    {39, 1, 480, 120, 375, false},   {10, 10, 480, 480, 255, true},
+    {44, 2, 480, 2880, 255, false},  {46, 1, 480, 3360, 375, false}, //
+    {36, 1, 720, 120, 495, false},   {20, 9, 720, 600, 255, true},
+    {47, 4, 720, 2760, 255, false}, //
+    {37, 1, 960, 120, 615, false},   {29, 7, 960, 720, 255, true},
+    {51, 4, 960, 2400, 255, false},  {55, 1, 960, 3360, 375, false}, //
+    {56, 4, 1200, 120, 255, false},  {60, 1, 1200, 1080, 1335, true},
+    {61, 4, 1200, 2400, 255, false}, {65, 1, 1200, 3360, 375, true},
+};
+
+constexpr int keyCount = 66;
+
+std::string letterCaption(int index) {
+    const int letter = index - firstLetterKey;
+    if (letter < 0 || letter >= static_cast<int>(keyLetters.size())) return "";
+    return std::string(1, static_cast<char>(std::toupper(keyLetters[letter])));
+}
+
+} // namespace
+
+WindowDesign keyboardWindowDesign() {
+    WindowDesign w;
+    w.name = "Dialog6";
+    w.caption = "キーボード";
+    w.frame = WindowFrame::FixedDialog;
+    w.inTaskbar = false;
+    w.rect = {7755, 8955, 4065, 1665};
+    ControlDesign frame;
+    frame.name = "Frame1";
+    frame.kind = ControlKind::Frame;
+    frame.rect = {120, 0, 3855, 1575};
+    w.controls.push_back(frame);
+
+    std::vector<ControlDesign> keys(keyCount);
+    for (const KeyRun& run : keyRuns) {
+        for (int i = 0; i < run.count; ++i) {
+            ControlDesign& key = keys[run.firstIndex + i];
+            key.name = "Command1";
+            key.index = run.firstIndex + i;
+            key.kind = ControlKind::Button;
+            key.parent = "Frame1";
+            key.rect = {run.left + i * keyStep, run.top, run.width, keyHeight};
+            key.caption = letterCaption(key.index);
+            key.font = {pGothic, 9};
+            key.back = unlit;
+            key.enabled = false;
+            key.graphical = run.graphical;
+        }
+    }
+    w.controls.insert(w.controls.end(), keys.begin(), keys.end());
+    return w;
+}
+
+void installKeyboardWindow(core::Pimlet& g) {
+    // The close box discards the window with its colours; the game does nothing on it.
+    g.ui.addDesign(keyboardWindowDesign());
+}
+
+void clearLetterKeys(core::Pimlet& g) {
+    Window& keyboard = g.ui.window("Dialog6");
+    for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i)
+        keyboard.control("Command1", firstLetterKey + i).setBackColour(unlit);
+}
+
+void lightLetterKey(core::Pimlet& g, const std::string& letter) {
+    if (letter.size() != 1) return;
+    const std::size_t at = keyLetters.find(letter[0]);
+    if (at == std::string_view::npos) return;
+    g.ui.window("Dialog6")
+        .control("Command1", firstLetterKey + static_cast<int>(at))
+        .setBackColour(lit);
+}
+
+void showKeyboard(core::Pimlet& g) {
+    g.ui.show("Dialog6");
+    g.showMain();
+}
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+#include <string>
+#include <string_view>
+
+namespace ui {
+
+// The on-screen keyboard: 66 disabled keys in a frame; the key of the letter to type next is
+// lit. Only graphical keys show their colour.
+platform::WindowDesign keyboardWindowDesign();
+void installKeyboardWindow(core::Pimlet& g);
+
+// The 26 letters in the order of their keys 10 to 35, row by row.
+inline constexpr std::string_view keyLetters = "qwertyuiopasdfghjklzxcvbnm";
+inline constexpr int firstLetterKey = 10;
+
+// All letter keys dark; the other keys are never coloured.
+void clearLetterKeys(core::Pimlet& g);
+// Lights the key of a single lower-case letter; any other text lights nothing.
+void lightLetterKey(core::Pimlet& g, const std::string& letter);
+// F7: the keyboard to the front, then the keys back to the main window.
+void showKeyboard(core::Pimlet& g);
+
+} // namespace ui

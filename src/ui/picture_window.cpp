@@ -1,0 +1,85 @@
+#include "ui/picture_window.h"
+
+namespace ui {
+
+using namespace platform;
+
+namespace {
+constexpr int cycleLength = 14;
+} // namespace
+
+WindowDesign pictureWindowDesign() {
+    WindowDesign w;
+    w.name = "Dialog7";
+    w.caption = "ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ";
+    w.frame = WindowFrame::None;
+    w.inTaskbar = false;
+    w.icon = false;
+    w.rect = {7035, 7410, 135, 120};
+    w.back = sys::ButtonFace;
+    ControlDesign image;
+    image.name = "Image1";
+    image.kind = ControlKind::Image;
+    image.rect = {0, 0, 0, 0};
+    w.controls = {image};
+    return w;
+}
+
+void installPictureWindow(core::Pimlet& g) {
+    g.ui.addDesign(pictureWindowDesign());
+}
+
+void setPicture(core::Pimlet& g, const std::string& fileName) {
+    PicturePtr picture = g.sys.pictures.load(fileName);
+    if (!picture && g.pictureFilesReported.insert(fileName).second)
+        g.sys.diagnostics.warn("picture " + fileName + " is missing or unreadable");
+    g.ui.window("Dialog7").control("Image1").setPicture(std::move(picture));
+}
+
+std::string stepPictureName(std::int16_t step) {
+    if (step < 0 || step >= cycleLength) return "";
+    return "pic" + std::to_string(step + 1) + ".gif";
+}
+
+void pictureOnStart(core::Pimlet& g) {
+    setPicture(g, "pic1.gif");
+    g.state.pictureStep = 1;
+}
+
+void pictureOnHit(core::Pimlet& g) {
+    const std::string name = stepPictureName(g.state.pictureStep);
+    if (name.empty()) return;
+    setPicture(g, name);
+    g.state.pictureStep = static_cast<std::int16_t>((g.state.pictureStep + 1) % cycleLength);
+}
+
+void pictureOnMiss(core::Pimlet& g) {
+    setPicture(g, "picX.gif");
+    g.state.pictureStep = 0;
+}
+
+void pictureOnFinish(core::Pimlet& g) {
+    setPicture(g, "picE.gif");
+}
+
+void togglePictureWindow(core::Pimlet& g) {
+    if (g.state.pictureShown != 0) {
+        g.ui.hide("Dialog7");
+        g.showMain();
+        g.state.pictureShown = 0;
+        return;
+    }
+    setPicture(g, "pic1.gif");
+    Window& window = g.ui.window("Dialog7");
+    const Control& image = window.control("Image1");
+    // Without a picture there is no size to take: the window stays as it was.
+    if (image.picture()) {
+        window.setWidth(image.rect().width);
+        window.setHeight(image.rect().height);
+    }
+    g.ui.show("Dialog7");
+    g.showMain();
+    g.state.pictureShown = 1;
+}
+
+} // namespace ui
