@@ -10,7 +10,7 @@ packages=(
   # run: the X11 platform plugin and a Japanese font for the designs' Japanese faces
   qt6-qpa-plugins fonts-ipafont-gothic
   # end-to-end tests, screenshots and benchmark probes
-  xvfb xauth x11-xkb-utils xkb-data xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
+  xvfb xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   libxext-dev
   # the art script, packaging checks and the fuzzers
   python3 python3-pil desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Plays a whole game through the real binary: F7 shows the keyboard, F1 starts, the letters are
+# read off the keyboard window and typed; then the results window opens, the name is typed into
+# the name entry, and the ranking file stores it in first place.
+source "$(dirname "$0")/lib.sh"
+binary=$1
+source_dir=$2
+
+start_game "$binary" "$source_dir"/assets/*.gif
+focus_main
+xdotool key F7
+keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+  fail "F7 did not show the keyboard"
+focus_main
+xdotool key F1
+sleep 4.3 # the countdown: 3, 2, 1, then the letters
+
+typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail "$typed"
+[ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
+
+timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+  fail "no results window after the 51st letter"
+
+# The first result of a new ranking is the best: the name entry has the keys.
+sleep 0.5
+xdotool type --delay 40 "Tester"
+xdotool key Return
+for _ in $(seq 50); do
+  grep -q ' Tester' "$play/pimlet.log" 2>/dev/null && break
+  sleep 0.1
+done
+first=$(head -n 1 "$play/pimlet.log" | tr -d '\r')
+[[ $first =~ ^[0-9]{4}\ [0-9]{2}:[0-9]{2}:0[0-9]\ [0-9]{3}\ [0-9]{2}\ Tester$ ]] ||
+  fail "first ranking line is '$first'"
+lines=$(wc -l <"$play/pimlet.log")
+[ "$lines" -eq 101 ] || fail "the ranking file has $lines lines"
+crlf=$(grep -c $'\r$' "$play/pimlet.log")
+[ "$crlf" -eq 101 ] || fail "only $crlf lines end CR LF"
+echo "PASS: typed $typed; stored '$first'"
