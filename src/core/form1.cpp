@@ -3,6 +3,7 @@
 #include "core/countdown.h"
 #include "core/judging.h"
 #include "core/stopwatch.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
 #include "ui/function_keys.h"
 
@@ -74,9 +75,12 @@ struct TimerDesign {
 
 // The main window's timers and the handler each tick runs.
 constexpr TimerDesign timerDesigns[] = {
-    {"Timer1", 200, true, endFlash},       {"Timer2", 100, true, stopwatchTick},
-    {"Timer3", 1000, true, countdownTick}, {"Timer4", 400, true, nullptr},
-    {"Timer5", 2000, false, nullptr},      {"Timer6", 3000, true, ranking::endRankPopup},
+    {"Timer1", 200, true, endFlash},
+    {"Timer2", 100, true, stopwatchTick},
+    {"Timer3", 1000, true, countdownTick},
+    {"Timer4", 400, true, nullptr},
+    {"Timer5", 2000, false, ranking::commitNameEntry},
+    {"Timer6", 3000, true, ranking::endRankPopup},
     {"Timer8", 250, false, nullptr},
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/completion.h"
 #include "core/form1.h"
+#include "ranking/placement.h"
 #include "ranking/rank_popup.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
@@ -11,6 +12,7 @@ namespace core {
 void startProgram(Pimlet& g) {
     installForm1(g);
     ranking::installRankPopup(g);
+    ranking::installRanking(g);
     installResultsWindow(g);
     ui::installPictureWindow(g);
     ui::installKeyboardWindow(g);

@@ -31,6 +31,15 @@ void installRankPopup(core::Pimlet& g) {
     g.ui.on("Dialog5").closed = [&g] { g.showMain(); };
 }
 
+void showRankPopup(core::Pimlet& g, int place) {
+    // Restarted, so that a pop-up that is still up does not take the new one down early.
+    Timer& close = g.timer("Timer6");
+    close.setEnabled(false);
+    close.setEnabled(true);
+    g.ui.window("Dialog5").control("Label1").setCaption(std::to_string(place));
+    g.ui.show("Dialog5");
+}
+
 void endRankPopup(core::Pimlet& g) {
     g.ui.hide("Dialog5");
     g.timer("Timer6").setEnabled(false);

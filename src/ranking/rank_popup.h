@@ -8,6 +8,9 @@ namespace ranking {
 platform::WindowDesign rankPopupDesign();
 void installRankPopup(core::Pimlet& g);
 
+// Shows the place for three seconds, counted from now.
+void showRankPopup(core::Pimlet& g, int place);
+
 // Tick of Timer6: hides the pop-up and gives the keys back to the main window. The timer is
 // on in the main window's design, so this also runs once three seconds after start.
 void endRankPopup(core::Pimlet& g);

@@ -1,6 +1,7 @@
 #include "ui/function_keys.h"
 
 #include "core/countdown.h"
+#include "ranking/best_ten.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
 
@@ -9,6 +10,7 @@ namespace ui {
 void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift) {
     switch (keyCode) {
     case keyF1: core::startGame(g); break;
+    case keyF2: ranking::showBestTen(g); break;
     case keyF3: toggleBeep(g); break;
     case keyF4:
         if (shift & platform::altBit) quitNow(g);

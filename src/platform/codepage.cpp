@@ -1,0 +1,205 @@
+#include "platform/codepage.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <iconv.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+bool continuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Length of the well-formed UTF-8 sequence at the front of `s`, or 0 when it is not one.
+std::size_t sequenceLength(std::string_view s) {
+    const auto b = static_cast<unsigned char>(s[0]);
+    std::size_t n = 0;
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        n = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        n = 3;
+    else if (b >= 0xF0 && b <= 0xF4)
+        n = 4;
+    else
+        return 0;
+    if (s.size() < n) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if (!continuation(static_cast<unsigned char>(s[i]))) return 0;
+    const auto b1 = static_cast<unsigned char>(s[1]);
+    if (b == 0xE0 && b1 < 0xA0) return 0;  // overlong
+    if (b == 0xED && b1 >= 0xA0) return 0; // surrogate
+    if (b == 0xF0 && b1 < 0x90) return 0;  // overlong
+    if (b == 0xF4 && b1 >= 0x90) return 0; // beyond U+10FFFF
+    return n;
+}
+
+// One character's length for counting: a malformed byte counts as one character.
+std::size_t characterLength(std::string_view s) {
+    const std::size_t n = sequenceLength(s);
+    return n == 0 ? 1 : n;
+}
+
+#ifdef _WIN32
+
+std::string utf8FromWide(const wchar_t* w, int n) {
+    if (n == 0) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, w, n, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w, n, out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+#else
+
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD"; // U+FFFD
+
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (ok()) iconv_close(cd_);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of `in` as it can into `out`; false when it stopped at input it cannot
+    // convert, with `in` left at that input.
+    bool convert(std::string_view& in, std::string& out) {
+        char* src = const_cast<char*>(in.data());
+        std::size_t srcLeft = in.size();
+        // No character grows by more than three bytes either way.
+        std::string buffer(srcLeft * 3 + 4, '\0');
+        char* dst = buffer.data();
+        std::size_t dstLeft = buffer.size();
+        const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        out.append(buffer.data(), buffer.size() - dstLeft);
+        in.remove_prefix(in.size() - srcLeft);
+        if (r != static_cast<std::size_t>(-1)) return true;
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return false;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+#endif
+
+} // namespace
+
+std::size_t utf8Length(std::string_view utf8) {
+    std::size_t count = 0;
+    while (!utf8.empty()) {
+        utf8.remove_prefix(characterLength(utf8));
+        ++count;
+    }
+    return count;
+}
+
+std::string utf8Mid(std::string_view utf8, std::size_t start, std::size_t count) {
+    for (; start > 0 && !utf8.empty(); --start)
+        utf8.remove_prefix(characterLength(utf8));
+    std::size_t bytes = 0;
+    for (; count > 0 && bytes < utf8.size(); --count)
+        bytes += characterLength(utf8.substr(bytes));
+    return std::string(utf8.substr(0, bytes));
+}
+
+#ifdef _WIN32
+
+std::string cp932FromUtf8(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t n = sequenceLength(utf8);
+        if (n == 1) {
+            out += utf8[0];
+            utf8.remove_prefix(1);
+            continue;
+        }
+        if (n == 0) {
+            out += '?';
+            utf8.remove_prefix(1);
+            continue;
+        }
+        wchar_t wide[2];
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                                              static_cast<int>(n), wide, 2);
+        char bytes[2];
+        BOOL usedDefault = FALSE;
+        const int made = units == 0 ? 0
+                                    : WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, units,
+                                                          bytes, 2, nullptr, &usedDefault);
+        if (made == 0 || usedDefault)
+            out += '?';
+        else
+            out.append(bytes, static_cast<std::size_t>(made));
+        utf8.remove_prefix(n);
+    }
+    return out;
+}
+
+std::string utf8FromCp932(std::string_view bytes) {
+    std::wstring wide;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            wide += static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
+        const int n = IsDBCSLeadByteEx(932, b) && i + 1 < bytes.size() ? 2 : 1;
+        wchar_t w[2];
+        const int units = MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes.data() + i, n, w, 2);
+        if (units == 0) {
+            wide += L'\xFFFD';
+            ++i;
+            continue;
+        }
+        wide.append(w, static_cast<std::size_t>(units));
+        i += static_cast<std::size_t>(n);
+    }
+    return utf8FromWide(wide.data(), static_cast<int>(wide.size()));
+}
+
+#else
+
+std::string cp932FromUtf8(std::string_view utf8) {
+    Converter toCp932("CP932", "UTF-8");
+    std::string out;
+    while (!utf8.empty()) {
+        if (toCp932.ok() && toCp932.convert(utf8, out)) break;
+        // Stopped at a character code page 932 has no place for (or at malformed UTF-8).
+        // Without the converter only ASCII gets through.
+        const bool ascii = static_cast<unsigned char>(utf8[0]) < 0x80;
+        out += ascii ? utf8[0] : '?';
+        utf8.remove_prefix(ascii ? 1 : characterLength(utf8));
+    }
+    return out;
+}
+
+std::string utf8FromCp932(std::string_view bytes) {
+    Converter fromCp932("UTF-8", "CP932");
+    std::string out;
+    while (!bytes.empty()) {
+        if (fromCp932.ok() && fromCp932.convert(bytes, out)) break;
+        if (static_cast<unsigned char>(bytes[0]) < 0x80)
+            out += bytes[0];
+        else
+            out += replacementCharacter;
+        bytes.remove_prefix(1);
+    }
+    return out;
+}
+
+#endif
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#include "ranking/name_entry.h"
+
+#include "ranking/rank_file.h"
+#include "ranking/save_failed.h"
+
+namespace ranking {
+
+using namespace platform;
+
+namespace {
+
+constexpr int enterKey = 13;
+
+// The lines were sorted with the new result tracked when it was placed, so `rankIndex` is the
+// new result's own line, also among equal keys; nothing else touches the lines until this
+// commit (F2 reads the file for display only).
+void storeName(core::Pimlet& g) {
+    const Window* entry = g.ui.find("Dialog4");
+    // A name entry closed by its close box is gone with its text: the name is empty.
+    const std::string name = entry ? entry->control("Text1").caption() : std::string();
+    std::string& line = g.state.rankLines[static_cast<std::size_t>(g.state.rankIndex)];
+    line += " " + storedName(name);
+    const bool written = writeRankFile(g.sys.files, g.state.rankLines);
+    g.timer("Timer5").setEnabled(false);
+    if (!written) tellSaveFailed(g);
+}
+
+} // namespace
+
+WindowDesign nameEntryDesign() {
+    WindowDesign w;
+    w.name = "Dialog4";
+    w.frame = WindowFrame::FixedDialog;
+    w.inTaskbar = false;
+    w.placement = Placement::Stored;
+    w.rect = {10050, 8145, 2760, 930};
+    w.font = {gothic, 9};
+
+    ControlDesign frame;
+    frame.name = "Frame1";
+    frame.kind = ControlKind::Frame;
+    frame.rect = {120, 0, 2535, 855};
+    frame.caption = "1 位";
+    ControlDesign time;
+    time.name = "Label1";
+    time.parent = "Frame1";
+    time.rect = {120, 240, 1815, 255};
+    time.caption = "00:00:00";
+    ControlDesign name;
+    name.name = "Text1";
+    name.kind = ControlKind::TextBox;
+    name.parent = "Frame1";
+    name.rect = {120, 480, 1695, 270};
+    name.back = sys::Window;
+    ControlDesign ok;
+    ok.name = "Command1";
+    ok.kind = ControlKind::Button;
+    ok.parent = "Frame1";
+    ok.rect = {1920, 480, 495, 255};
+    ok.caption = "OK";
+    w.controls = {frame, time, name, ok};
+    return w;
+}
+
+void installNameEntry(core::Pimlet& g) {
+    g.ui.addDesign(nameEntryDesign());
+    WindowHandlers& on = g.ui.on("Dialog4");
+    on.click = [&g](const Surface& s) {
+        if (s.control == "Command1") closeNameEntry(g);
+    };
+    on.keyDown = [&g](const std::string& control, const KeyDown& k) {
+        if (control == "Text1" && k.keyCode == enterKey) closeNameEntry(g);
+    };
+    on.closed = [&g] { closeNameEntry(g); };
+}
+
+void openNameEntry(core::Pimlet& g) {
+    Window& entry = g.ui.window("Dialog4");
+    entry.control("Frame1").setCaption(std::to_string(g.state.rankIndex + 1) + "位");
+    g.ui.show("Dialog4");
+    g.timer("Timer5").setEnabled(true);
+}
+
+void closeNameEntry(core::Pimlet& g) {
+    // Only hidden, so that the next name entry offers the name typed last; after the close
+    // box the window is already gone.
+    if (g.ui.exists("Dialog4")) g.ui.hide("Dialog4");
+    if (g.ui.exists("Dialog")) g.ui.hide("Dialog");
+    g.form1().setEnabled(true);
+    g.showMain();
+}
+
+void commitNameEntry(core::Pimlet& g) {
+    const Window* entry = g.ui.find("Dialog4");
+    if (entry && entry->visible()) return;
+    storeName(g);
+}
+
+bool namePending(core::Pimlet& g) {
+    return g.timer("Timer5").enabled();
+}
+
+void commitPendingNow(core::Pimlet& g) {
+    storeName(g);
+    if (g.ui.exists("Dialog4")) g.ui.hide("Dialog4");
+}
+
+} // namespace ranking

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+namespace ranking {
+
+// The name entry of a result among the best ten: its place, its time and a box for the name.
+platform::WindowDesign nameEntryDesign();
+void installNameEntry(core::Pimlet& g);
+
+// Asks for the name of the result at `rankIndex`; Timer5 stores it once the window is gone.
+void openNameEntry(core::Pimlet& g);
+
+// OK, Enter in the name box, or the close box: the name entry and the results go, and the
+// main window takes the keys again.
+void closeNameEntry(core::Pimlet& g);
+
+// Tick of Timer5: stores the waiting result under the name typed, unless the name entry is
+// still on the screen.
+void commitNameEntry(core::Pimlet& g);
+
+// A result is waiting for its name (the name entry is open or was closed moments ago).
+bool namePending(core::Pimlet& g);
+
+// Stores the waiting result now, under what the name box holds, and takes the name entry away.
+// A new result is placed only after this, so the two never share the placement's lines.
+void commitPendingNow(core::Pimlet& g);
+
+} // namespace ranking

@@ -1,0 +1,65 @@
+#include "ranking/rank_file.h"
+
+#include "platform/codepage.h"
+
+#include <algorithm>
+
+namespace ranking {
+
+namespace {
+
+std::string padded(int value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
+std::string keyText(std::int16_t elapsedTenths) {
+    return padded(std::clamp<int>(elapsedTenths, 0, slowestKey), 4);
+}
+
+std::string recordLine(std::int16_t elapsedTenths, const std::string& timeText,
+                       std::int16_t missCount, std::int16_t maxCombo) {
+    return keyText(elapsedTenths) + " " + platform::cp932FromUtf8(timeText) + " " +
+           padded(missCount, 3) + " " + padded(maxCombo, 2);
+}
+
+std::string storedName(const std::string& utf8Name) {
+    std::string name = platform::cp932FromUtf8(utf8Name);
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
+    return name;
+}
+
+std::int16_t keyOf(std::string_view line) {
+    // Four characters take at most eight bytes.
+    std::string key = platform::utf8Mid(platform::utf8FromCp932(line.substr(0, 8)), 0, 4);
+    const auto first = key.find_first_not_of(' ');
+    if (first == std::string::npos) return slowestKey;
+    key = key.substr(first, key.find_last_not_of(' ') - first + 1);
+    if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return slowestKey;
+    return static_cast<std::int16_t>(std::stoi(key));
+}
+
+std::string displayText(std::string_view line, DisplayMode mode) {
+    std::string text = platform::utf8FromCp932(line);
+    if (mode == DisplayMode::WholeLine) return text;
+    return platform::utf8Mid(text, 4, 50);
+}
+
+std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files) {
+    auto lines = files.readLines(rankFileName);
+    if (lines && lines->size() > static_cast<std::size_t>(rankLineCount))
+        lines->resize(rankLineCount);
+    return lines;
+}
+
+bool writeRankFile(platform::TextFiles& files,
+                   const std::array<std::string, rankLineCount>& lines) {
+    return files.replaceLines(rankFileName, std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+} // namespace ranking
