@@ -24,6 +24,14 @@ void GameFixture::type(std::string_view asciiText) {
         ui.keyPress(ui.activeWindow(), static_cast<char16_t>(ch));
 }
 
+void GameFixture::scriptLetters(std::string_view letters) {
+    // A draw r gives the letter floor(r * 26) + 1: the middle of each letter's share.
+    random.values.clear();
+    for (char letter : letters)
+        random.values.push_back((static_cast<float>(letter - 'a') + 0.5f) / 26.0f);
+    random.position = 0;
+}
+
 const platform::Control& GameFixture::control(const std::string& window, const std::string& name,
                                               int index) {
     return ui.window(window).control(name, index);

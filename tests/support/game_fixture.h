@@ -22,6 +22,13 @@ protected:
     void advance(platform::Millis ms) { timers.advanceBy(ms); }
     void closeByBox(const std::string& window) { ui.closeRequest(window); }
     void activate(const std::string& window) { ui.userActivated(window); }
+    // The letters the next draw makes, repeated over the 51 letters of a game ("a" to "z").
+    void scriptLetters(std::string_view letters);
+    // F1 and the four seconds of the countdown: the letters are drawn and the game is timed.
+    void startTyping() {
+        press(112);
+        advance(4000);
+    }
 
     // What the player sees.
     const platform::Control& control(const std::string& window, const std::string& name,

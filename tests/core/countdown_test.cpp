@@ -1,0 +1,184 @@
+#include "support/game_fixture.h"
+#include "ui/function_keys.h"
+
+namespace {
+
+using platform::Colour;
+namespace sys = platform::sys;
+
+const Colour black = Colour::rgb(0, 0, 0);
+
+class Countdown : public testkit::GameFixture {
+protected:
+    Colour cellColour(int n) { return control("Form1", "Label" + std::to_string(n)).foreColour(); }
+    void expectCells(const std::string& caption, Colour fore, const std::string& when) {
+        for (int n = 1; n <= 5; ++n) {
+            EXPECT_EQ(cell(n), caption) << when << ", Label" << n;
+            EXPECT_EQ(cellColour(n), fore) << when << ", Label" << n;
+        }
+    }
+    bool keyLit(char letter) {
+        const auto at = std::string_view("qwertyuiopasdfghjklzxcvbnm").find(letter);
+        return control("Dialog6", "Command1", 10 + static_cast<int>(at)).backColour() ==
+               sys::InfoBackground;
+    }
+};
+
+TEST_F(Countdown, F1ClearsTheWindowAndStopsTheMarqueeForGood) {
+    press(ui::keyF1);
+    expectCells("", sys::ButtonText, "at F1");
+    EXPECT_EQ(caption("Form1", "Frame1"), "");
+    EXPECT_EQ(caption("Form1", "Label7"), "");
+    EXPECT_TRUE(control("Form1", "Label6").visible());
+    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    EXPECT_FALSE(timers.timer("Timer4").enabled());
+    EXPECT_FALSE(timers.timer("Timer2").enabled());
+    EXPECT_TRUE(timers.timer("Timer3").enabled());
+    EXPECT_EQ(active(), "Form1");
+    advance(60000);
+    EXPECT_FALSE(timers.timer("Timer4").enabled());
+}
+
+TEST_F(Countdown, CountsThreeTwoOneInBluesAndThenShowsTheFirstLetters) {
+    scriptLetters("kyoto");
+    press(ui::keyF1);
+    struct Tick {
+        const char* caption;
+        Colour fore;
+    };
+    const Tick ticks[] = {
+        {"3", Colour::rgb(0, 0, 255)},
+        {"2", Colour::rgb(128, 128, 255)},
+        {"1", Colour::rgb(192, 192, 255)},
+    };
+    for (const Tick& t : ticks) {
+        advance(999);
+        EXPECT_NE(cell(3), t.caption) << "1 ms early";
+        advance(1);
+        expectCells(t.caption, t.fore, std::string("tick ") + t.caption);
+        EXPECT_EQ(caption("Form1", "Frame1"), "");
+        EXPECT_FALSE(timers.timer("Timer2").enabled());
+        EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    }
+    advance(999);
+    EXPECT_EQ(cell(3), "1");
+    advance(1);
+    const std::string shown[] = {"", "", "k", "y", "o"};
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(cell(n), shown[n - 1]) << "Label" << n;
+        EXPECT_EQ(cellColour(n), black) << "Label" << n;
+    }
+    EXPECT_EQ(caption("Form1", "Frame1"), "残50文字");
+    EXPECT_TRUE(timers.timer("Timer2").enabled());
+    EXPECT_FALSE(timers.timer("Timer3").enabled());
+    EXPECT_EQ(game.state.countdown, -1);
+    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_TRUE(keyLit('k'));
+
+    advance(99);
+    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    advance(1);
+    EXPECT_EQ(caption("Form1", "Label6"), "00:00:01");
+    advance(10000);
+    EXPECT_EQ(cell(3), "k") << "no fifth tick";
+}
+
+TEST_F(Countdown, DrawsFiftyOneLettersReseedingBeforeEveryDraw) {
+    random.values = {0.0f, 0.999f, 0.5f, 0.0385f, 0.9615f};
+    startTyping();
+    EXPECT_EQ(random.reseeds, 51);
+    EXPECT_EQ(random.position, 51u);
+    const std::string expected = "aznby";
+    for (int i = 0; i < 51; ++i)
+        EXPECT_EQ(game.state.letters[i], std::string(1, expected[i % 5])) << "letter " << i;
+}
+
+TEST_F(Countdown, EveryTickSwitchesTheBeepOnAgain) {
+    press(ui::keyF3);
+    press(ui::keyF1);
+    advance(1000);
+    EXPECT_EQ(game.state.beepOff, 0);
+    press(ui::keyF3);
+    advance(1000);
+    type("!");
+    EXPECT_EQ(beeper.beeps, 1) << "F3 during the countdown holds only until the next tick";
+    advance(2000);
+    press(ui::keyF3);
+    advance(5000);
+    type("!");
+    EXPECT_EQ(beeper.beeps, 1) << "F3 during typing holds";
+}
+
+TEST_F(Countdown, F1DuringTheCountdownStartsItOverAtThree) {
+    press(ui::keyF1);
+    advance(2000);
+    EXPECT_EQ(cell(3), "2");
+    press(ui::keyF1);
+    expectCells("", sys::ButtonText, "second F1");
+    advance(1000);
+    EXPECT_EQ(cell(3), "3");
+    EXPECT_EQ(cellColour(3), Colour::rgb(0, 0, 255));
+}
+
+TEST_F(Countdown, F1DuringTypingAbandonsTheGameButKeepsItsLettersUntilTheNewDraw) {
+    scriptLetters("abc");
+    startTyping();
+    type("ab");
+    advance(1000);
+    EXPECT_EQ(caption("Form1", "Label6"), "00:01:00");
+    scriptLetters("xyz");
+    press(ui::keyF1);
+    EXPECT_FALSE(timers.timer("Timer2").enabled()) << "the stopwatch stops at once";
+    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    EXPECT_EQ(game.state.timeText, "00:01:00") << "the text waits for the first tick";
+    EXPECT_EQ(game.state.cursor, 2);
+    EXPECT_EQ(game.state.letters[0], "a");
+    advance(4000);
+    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(game.state.letters[0], "x");
+}
+
+TEST_F(Countdown, F1EmptiesTheComboLabelButKeepsItsColour) {
+    scriptLetters("abcdefghijklmnopqrstuvwxyz");
+    startTyping();
+    type("abcdefghijklmnopqrstu"); // 21 hits: blue
+    EXPECT_EQ(control("Form1", "Label7").foreColour(), Colour::rgb(0, 0, 255));
+    startTyping();
+    EXPECT_EQ(caption("Form1", "Label7"), "");
+    EXPECT_EQ(control("Form1", "Label7").foreColour(), Colour::rgb(0, 0, 255));
+    EXPECT_EQ(game.state.combo, 0);
+    EXPECT_EQ(game.state.maxCombo, 0);
+}
+
+TEST_F(Countdown, CountsMadeDuringTheCountdownStayInTheNewGame) {
+    type("!!"); // attract: misses that F1 clears
+    press(ui::keyF1);
+    EXPECT_EQ(game.state.missCount, 0);
+    advance(1500);
+    type("!");
+    advance(2500);
+    EXPECT_EQ(game.state.missCount, 1);
+}
+
+TEST_F(Countdown, TheFlashOfTheCentreCellEndsAfterTwoHundredMilliseconds) {
+    scriptLetters("ab");
+    startTyping();
+    type("a");
+    EXPECT_EQ(cellColour(3), Colour::rgb(225, 225, 10));
+    advance(199);
+    EXPECT_EQ(cellColour(3), Colour::rgb(225, 225, 10));
+    advance(1);
+    EXPECT_EQ(cellColour(3), black);
+    EXPECT_FALSE(timers.timer("Timer1").enabled());
+}
+
+TEST_F(Countdown, TheFourthTickCutsAFlashOff) {
+    press(ui::keyF1);
+    advance(3900);
+    type("!");
+    advance(100);
+    EXPECT_EQ(cellColour(3), black);
+    EXPECT_FALSE(timers.timer("Timer1").enabled());
+}
+
+} // namespace
