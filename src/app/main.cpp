@@ -7,6 +7,7 @@
 #include "platform/text_files.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include <cstdlib>
@@ -37,6 +38,14 @@ platform::FolderEnvironment folderEnvironment() {
 #endif
 }
 
+QIcon programIcon() {
+    QIcon icon;
+    for (const char* size : {"16", "24", "32", "48", "64", "128"})
+        icon.addFile(QStringLiteral(":/pimlet/pimlet-%1.png").arg(QLatin1String(size)));
+    icon.addFile(QStringLiteral(":/pimlet/pimlet.png"));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +53,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The game decides when it ends (Alt+F4), never the closing of a window.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(programIcon());
     platform::qt::installFontSubstitutes();
 
     const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());

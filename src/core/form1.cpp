@@ -5,7 +5,10 @@
 #include "core/stopwatch.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
+#include "ui/dragging.h"
 #include "ui/function_keys.h"
+#include "ui/hide_restore.h"
+#include "ui/marquee.h"
 
 namespace core {
 
@@ -78,10 +81,10 @@ constexpr TimerDesign timerDesigns[] = {
     {"Timer1", 200, true, endFlash},
     {"Timer2", 100, true, stopwatchTick},
     {"Timer3", 1000, true, countdownTick},
-    {"Timer4", 400, true, nullptr},
+    {"Timer4", 400, true, ui::marqueeTick},
     {"Timer5", 2000, false, ranking::commitNameEntry},
     {"Timer6", 3000, true, ranking::endRankPopup},
-    {"Timer8", 250, false, nullptr},
+    {"Timer8", 250, false, ui::blinkTick},
 };
 
 } // namespace
@@ -109,6 +112,9 @@ void installForm1(Pimlet& g) {
     on.keyDown = [&g](const std::string&, const KeyDown& k) {
         ui::dispatchFunctionKey(g, k.keyCode, k.shift);
     };
+    on.mouseDown = [&g](const MouseEvent& e) { ui::form1MouseDown(g, e); };
+    on.mouseMove = [&g](const MouseEvent& e) { ui::form1MouseMove(g, e); };
+    on.mouseUp = [&g](const MouseEvent& e) { ui::form1MouseUp(g, e); };
     // The main window has no close box: a close request from the desktop (Alt+F4 on most
     // window managers) ends the game as the quit command does.
     on.closed = [&g] { ui::quitNow(g); };

@@ -40,12 +40,14 @@ struct GameState {
 
     // Drag state of a borderless window; the main window's lives here, the picture window
     // keeps one of its own.
+    // Places and pointer values are 32-bit: a window on a desktop wider than 2184 px lies
+    // beyond 32767 twips and must still drag.
     struct Drag {
         std::int16_t dragging = 0;
-        std::int16_t dragStartX = 0;
-        std::int16_t dragStartY = 0;
-        std::int16_t dragLeft = 0;
-        std::int16_t dragTop = 0;
+        std::int32_t dragStartX = 0;
+        std::int32_t dragStartY = 0;
+        std::int32_t dragLeft = 0;
+        std::int32_t dragTop = 0;
     };
     Drag drag;
 };

@@ -22,6 +22,8 @@ struct Pimlet {
     platform::Services sys;
     // Picture files already reported missing: each is named once for the life of the program.
     std::set<std::string> pictureFilesReported;
+    // The picture window's own drag state: dragging it never moves the main window.
+    GameState::Drag pictureDrag;
 
     platform::Window& form1() { return ui.window("Form1"); }
     platform::Control& form1(std::string_view control, int index = -1) {

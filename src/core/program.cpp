@@ -4,6 +4,8 @@
 #include "core/form1.h"
 #include "ranking/placement.h"
 #include "ranking/rank_popup.h"
+#include "ui/dragging.h"
+#include "ui/help_about.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
 
@@ -16,6 +18,8 @@ void startProgram(Pimlet& g) {
     installResultsWindow(g);
     ui::installPictureWindow(g);
     ui::installKeyboardWindow(g);
+    ui::installHelpAndAbout(g);
+    ui::installPictureDragging(g);
     g.ui.show("Form1");
 }
 

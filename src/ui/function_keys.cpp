@@ -2,6 +2,8 @@
 
 #include "core/countdown.h"
 #include "ranking/best_ten.h"
+#include "ui/help_about.h"
+#include "ui/hide_restore.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
 
@@ -15,8 +17,11 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift) {
     case keyF4:
         if (shift & platform::altBit) quitNow(g);
         break;
+    case keyF5: hideOrRestoreAll(g); break;
     case keyF6: togglePictureWindow(g); break;
     case keyF7: showKeyboard(g); break;
+    case keyF8: showHelp(g); break;
+    case keyF9: showAbout(g); break;
     default: break;
     }
 }

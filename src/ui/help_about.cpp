@@ -1,0 +1,100 @@
+#include "ui/help_about.h"
+
+namespace ui {
+
+using namespace platform;
+
+namespace {
+
+WindowDesign infoWindow(std::string name, std::string caption, int width, int height) {
+    WindowDesign w;
+    w.name = std::move(name);
+    w.caption = std::move(caption);
+    w.frame = WindowFrame::FixedDialog;
+    w.inTaskbar = false;
+    w.placement = Placement::Centred;
+    w.rect = {0, 0, width, height};
+    w.font = {gothic, 9};
+    return w;
+}
+
+ControlDesign frame(Rect r, std::string caption) {
+    ControlDesign c;
+    c.name = "Frame1";
+    c.kind = ControlKind::Frame;
+    c.rect = r;
+    c.caption = std::move(caption);
+    return c;
+}
+
+ControlDesign label(std::string name, Rect r, std::string caption) {
+    ControlDesign c;
+    c.name = std::move(name);
+    c.parent = "Frame1";
+    c.rect = r;
+    c.caption = std::move(caption);
+    return c;
+}
+
+// The key lines, top to bottom. The spacing lines the colons up in the window's gothic font:
+// ideographic spaces (U+3000) and ASCII spaces as they stand, and a full-width colon.
+struct HelpLine {
+    const char* name;
+    int top;
+    int width;
+    const char* caption;
+};
+constexpr HelpLine helpLines[] = {
+    {"Label1", 240, 2775, "開始\u3000\u3000\u3000  \u3000\u3000\uFF1AF1"},
+    {"Label4", 480, 2775, "ランキング\u3000 \u3000 \uFF1AF2"},
+    {"Label5", 720, 2775, "ビープ音設定\u3000\u3000\uFF1AF3 (ON/OFF)"},
+    {"Label9", 960, 2775, "最小化/復元\u3000 \u3000\uFF1AF5 "},
+    {"Label8", 1200, 3255, "画像表示\u3000\u3000\u3000\u3000\uFF1AF6 (表示/非表示)\u3000 "},
+    {"Label7", 1440, 2775, "キーボード表示\u3000\uFF1AF7 "},
+    {"Label2", 1680, 2775, "ヘルプ    \u3000\u3000\u3000\uFF1AF8 "},
+    {"Label3", 1920, 2775, "バージョン情報\u3000\uFF1AF9"},
+    {"Label6", 2160, 2775, "終了\u3000\u3000\u3000\u3000\u3000\u3000\uFF1AAlt + F4"},
+};
+
+} // namespace
+
+WindowDesign helpWindowDesign() {
+    WindowDesign w = infoWindow("Dialog2", "ヘルプ", 3840, 2595);
+    w.controls.push_back(frame({120, 0, 3615, 2535}, ""));
+    for (const HelpLine& line : helpLines)
+        w.controls.push_back(label(line.name, {240, line.top, line.width, 255}, line.caption));
+    return w;
+}
+
+WindowDesign aboutWindowDesign() {
+    WindowDesign w = infoWindow("Dialog1", "Pimlet", 2640, 1290);
+    w.controls.push_back(frame({120, 0, 2415, 1215}, "バージョン情報"));
+    ControlDesign picture;
+    picture.name = "Picture1";
+    picture.kind = ControlKind::PictureBox;
+    picture.parent = "Frame1";
+    picture.rect = {120, 240, 855, 855};
+    picture.resource = "about.gif";
+    w.controls.push_back(picture);
+    w.controls.push_back(label("Label1", {1200, 360, 1095, 255}, "ver 1\uFF0E00"));
+    w.controls.push_back(label("Label2", {1200, 600, 1095, 255}, "フリーウェア"));
+    w.controls.push_back(label("Label4", {1200, 840, 975, 255}, "Pimlet 開発チーム"));
+    return w;
+}
+
+void installHelpAndAbout(core::Pimlet& g) {
+    g.ui.addDesign(helpWindowDesign());
+    g.ui.addDesign(aboutWindowDesign());
+    g.ui.on("Dialog2").closed = [&g] { g.showMain(); };
+    g.ui.on("Dialog1").closed = [&g] { g.showMain(); };
+}
+
+void showHelp(core::Pimlet& g) {
+    g.ui.show("Dialog2");
+}
+
+void showAbout(core::Pimlet& g) {
+    g.ui.show("Dialog1");
+}
+
+} // namespace ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+#include <array>
+
+namespace ui {
+
+// The windows F5 hides and restores, by slot: the main window first. The results window has no
+// slot and stays as it is.
+inline constexpr std::array<const char*, 8> hideSlots = {
+    "Form1", "Dialog1", "Dialog2", "Dialog3", "Dialog4", "Dialog5", "Dialog6", "Dialog7",
+};
+inline constexpr std::size_t hiddenFlagSlot = 10;
+// Where the main window's own top and left are kept; its slot 0 holds its height and width.
+inline constexpr std::size_t mainPlaceSlot = 9;
+// The square the main window shrinks to while everything is hidden, in twips.
+inline constexpr int hiddenSquare = 100;
+
+// F5: shrinks the main window to a blinking square in the corner and hides every open
+// window, or puts them all back where they were.
+void hideOrRestoreAll(core::Pimlet& g);
+
+// Tick of Timer8: the square alternates between button face and button shadow.
+void blinkTick(core::Pimlet& g);
+
+} // namespace ui

@@ -1,0 +1,156 @@
+#include "support/game_fixture.h"
+#include "ui/dragging.h"
+#include "ui/function_keys.h"
+
+namespace {
+
+using namespace platform;
+
+// The main window's design place, and points on its surfaces, on the screen in twips.
+constexpr Point home{7575, 6330};
+constexpr Point onBareSurface{home.x + 60, home.y + 500};
+constexpr Point onFrame{home.x + 120 + 30, home.y + 100};
+constexpr Point onCentreCell{home.x + 120 + 960 + 45, home.y + 240 + 30};
+constexpr Point onFirstCell{home.x + 120 + 120 + 200, home.y + 600 + 200};
+constexpr Point onCombo{home.x + 120 + 120 + 40, home.y + 240 + 40};
+
+Point offset(Point p, int dx, int dy) {
+    return {p.x + dx, p.y + dy};
+}
+
+class Dragging : public testkit::GameFixture {
+protected:
+    Point place(const std::string& window) {
+        const Window& w = ui.window(window);
+        return {w.left(), w.top()};
+    }
+    void down(const std::string& window, const Surface& s, Point p, int button = leftButton) {
+        ui.mouseDown(window, s, button, 0, p);
+    }
+    void move(const std::string& window, const Surface& s, Point p) {
+        ui.mouseMove(window, s, leftButton, 0, p);
+    }
+    void up(const std::string& window, const Surface& s, Point p, int button = leftButton) {
+        ui.mouseUp(window, s, button, 0, p);
+    }
+};
+
+void expectAt(Point actual, Point expected, const std::string& what) {
+    EXPECT_EQ(actual.x, expected.x) << what;
+    EXPECT_EQ(actual.y, expected.y) << what;
+}
+
+TEST_F(Dragging, TheMainWindowFollowsThePointerOnEverySurfaceThatDragsIt) {
+    struct Case {
+        Surface surface;
+        Point press;
+    };
+    const Case cases[] = {
+        {{"Label3"}, onCentreCell},
+        {{"Label1"}, onFirstCell},
+        {{"Frame1"}, onFrame},
+        {{""}, onBareSurface}, // reports the pointer in the window's own scale
+    };
+    for (const Case& c : cases) {
+        const std::string what = "surface '" + c.surface.control + "'";
+        ui.window("Form1").move(home.x, home.y);
+        down("Form1", c.surface, c.press);
+        move("Form1", c.surface, offset(c.press, 210, 95));
+        expectAt(place("Form1"), offset(home, 210, 95), what);
+        move("Form1", c.surface, offset(c.press, -1333, -4017));
+        expectAt(place("Form1"), offset(home, -1333, -4017), what + ", second move");
+        up("Form1", c.surface, offset(c.press, -1333, -4017));
+        expectAt(place("Form1"), offset(home, -1333, -4017), what + ", release");
+        EXPECT_EQ(ui.window("Form1").width(), 2760);
+        EXPECT_EQ(game.state.drag.dragging, 0);
+    }
+}
+
+TEST_F(Dragging, APressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
+    down("Form1", {"Label3"}, onCentreCell);
+    EXPECT_EQ(game.state.drag.dragging, -1);
+    up("Form1", {"Label3"}, onCentreCell);
+    expectAt(place("Form1"), home, "click");
+}
+
+TEST_F(Dragging, OnlyTheLeftButtonStartsADragAndAnyReleaseEndsIt) {
+    for (int button : {rightButton, middleButton, leftButton | rightButton}) {
+        down("Form1", {"Label3"}, onCentreCell, button);
+        move("Form1", {"Label3"}, offset(onCentreCell, 500, 500));
+        up("Form1", {"Label3"}, offset(onCentreCell, 500, 500), button);
+        expectAt(place("Form1"), home, "button " + std::to_string(button));
+    }
+    down("Form1", {"Label3"}, onCentreCell);
+    up("Form1", {"Label3"}, onCentreCell, rightButton);
+    move("Form1", {"Label3"}, offset(onCentreCell, 500, 500));
+    expectAt(place("Form1"), home, "after the right button's release");
+}
+
+TEST_F(Dragging, TheTimeAndComboLabelsDoNotDrag) {
+    for (const char* label : {"Label6", "Label7"}) {
+        down("Form1", {label}, onCombo);
+        move("Form1", {label}, offset(onCombo, 300, 300));
+        up("Form1", {label}, offset(onCombo, 300, 300));
+        expectAt(place("Form1"), home, label);
+    }
+}
+
+TEST_F(Dragging, FarOutOnAWideDesktopTheWindowStillFollows) {
+    ui.setScreen(5120 * twipsPerPixel, 1440 * twipsPerPixel);
+    down("Form1", {"Label3"}, onCentreCell);
+    move("Form1", {"Label3"}, {70000, onCentreCell.y});
+    up("Form1", {"Label3"}, {70000, onCentreCell.y});
+    const Point far = place("Form1");
+    EXPECT_EQ(far.x, home.x + 70000 - onCentreCell.x);
+    ASSERT_GT(far.x, 32767);
+    // A new drag starts from that place and goes on to the right.
+    const Point grip = offset(far, onCentreCell.x - home.x, onCentreCell.y - home.y);
+    down("Form1", {"Label3"}, grip);
+    move("Form1", {"Label3"}, offset(grip, 4000, 0));
+    expectAt(place("Form1"), offset(far, 4000, 0), "second drag");
+}
+
+TEST_F(Dragging, ThePictureWindowMovesAloneAndLettingGoGivesTheKeysBack) {
+    press(ui::keyF6);
+    const Point picture = place("Dialog7");
+    const Point grip = offset(picture, 100, 100);
+    activate("Dialog7"); // the press brings the picture window to the front
+    down("Dialog7", {"Image1"}, grip);
+    move("Dialog7", {"Image1"}, offset(grip, -700, 250));
+    expectAt(place("Dialog7"), offset(picture, -700, 250), "picture window");
+    expectAt(place("Form1"), home, "main window");
+    EXPECT_EQ(game.state.drag.dragging, 0);
+    up("Dialog7", {"Image1"}, offset(grip, -700, 250));
+    EXPECT_EQ(active(), "Form1");
+
+    activate("Dialog7");
+    const Point moved = place("Dialog7");
+    down("Dialog7", {"Image1"}, offset(moved, 10, 10));
+    up("Dialog7", {"Image1"}, offset(moved, 10, 10));
+    EXPECT_EQ(active(), "Form1") << "a plain click also gives the keys back";
+    expectAt(place("Dialog7"), moved, "after the click");
+
+    down("Form1", {"Label3"}, onCentreCell);
+    move("Form1", {"Label3"}, offset(onCentreCell, 150, 150));
+    up("Form1", {"Label3"}, offset(onCentreCell, 150, 150));
+    expectAt(place("Dialog7"), moved, "dragging the main window");
+    EXPECT_EQ(game.pictureDrag.dragging, 0);
+}
+
+TEST_F(Dragging, WorksOnTheShrunkWindowWhileEverythingIsHidden) {
+    press(ui::keyF5);
+    down("Form1", {""}, {50, 50});
+    move("Form1", {""}, {2050, 1050});
+    up("Form1", {""}, {2050, 1050});
+    expectAt(place("Form1"), {2000, 1000}, "hidden square");
+}
+
+TEST(DragValue, GoesToTheNearestIntegerAndAHalfToTheEvenOne) {
+    const std::pair<double, std::int32_t> cases[] = {
+        {2.5, 2}, {3.5, 4}, {-2.5, -2}, {0.5, 0}, {1.4999, 1}, {-7.6, -8}, {40000.5, 40000},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(ui::dragValue(value), expected) << value;
+}
+
+} // namespace
