@@ -78,7 +78,7 @@ WindowDesign aboutWindowDesign() {
     w.controls.push_back(picture);
     w.controls.push_back(label("Label1", {1200, 360, 1095, 255}, "ver 1\uFF0E00"));
     w.controls.push_back(label("Label2", {1200, 600, 1095, 255}, "フリーウェア"));
-    w.controls.push_back(label("Label4", {1200, 840, 975, 255}, "Pimlet 開発チーム"));
+    w.controls.push_back(label("Label4", {1200, 840, 975, 255}, "Pim 工房"));
     return w;
 }
 
