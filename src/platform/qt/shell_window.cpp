@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -78,6 +79,14 @@ Point screenTwips(const QMouseEvent* e) {
     return {p.x() * twipsPerPixel, p.y() * twipsPerPixel};
 }
 
+// The replacement fonts run wider than the ones the small labels were laid out for: a text
+// that would be cut at the label's edges gets a slightly smaller size instead.
+QFont fitted(QFont font, const QString& text, int width) {
+    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
 QRect pixels(const Rect& r) {
     return {toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height)};
 }
@@ -118,8 +127,9 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model)
             auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
             label->setAutoFillBackground(true);
-            label->setAlignment(c.align() == Align::Centre ? Qt::AlignCenter
-                                                           : Qt::AlignLeft | Qt::AlignVCenter);
+            // Labels write their text from the top, as the game's labels always have.
+            label->setAlignment(Qt::AlignTop |
+                                (c.align() == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
             if (c.border()) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = label;
             break;
@@ -202,6 +212,7 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     switch (c.kind()) {
     case ControlKind::Label:
         setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        w->setFont(fitted(toQFont(c.font()), caption, w->contentsRect().width()));
         static_cast<QLabel*>(w)->setText(caption);
         break;
     case ControlKind::Frame:
