@@ -1,6 +1,7 @@
 #include "core/completion.h"
 
 #include "core/stopwatch.h"
+#include "ranking/placement.h"
 #include "ui/picture_window.h"
 
 #include <charconv>
@@ -77,7 +78,7 @@ void completeGame(Pimlet& g) {
     stopStopwatch(g);
     results.control("Label3").setCaption(s.timeText);
     // The ranking places the result here.
-    g.state.cursor = 0;
+    ranking::placeResult(g);
 }
 
 } // namespace core

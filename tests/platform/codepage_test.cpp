@@ -14,15 +14,15 @@ struct Pair {
 
 // Characters where code page 932 differs from plain Shift-JIS, and some of each kind.
 const Pair pairs[] = {
-    {"\x5C", "\\"},              // backslash, not the yen sign
-    {"\x7E", "~"},               // tilde, not the overline
-    {"\x81\x60", "～"},          // U+FF5E, not the wave dash
-    {"\x81\x5F", "＼"},          // U+FF3C
-    {"\x81\x7C", "－"},          // U+FF0D, not the minus sign
-    {"\x87\x40", "①"},           // NEC extension
-    {"\xFA\x40", "ⅰ"},           // IBM extension
-    {"\x82\xA0", "あ"},          // hiragana
-    {"\xB1", "ｱ"},               // half-width katakana: one byte
+    {"\x5C", "\\"},               // backslash, not the yen sign
+    {"\x7E", "~"},                // tilde, not the overline
+    {"\x81\x60", "～"},           // U+FF5E, not the wave dash
+    {"\x81\x5F", "＼"},           // U+FF3C
+    {"\x81\x7C", "－"},           // U+FF0D, not the minus sign
+    {"\x87\x40", "①"},            // NEC extension
+    {"\xFA\x40", "ⅰ"},            // IBM extension
+    {"\x82\xA0", "あ"},           // hiragana
+    {"\xB1", "ｱ"},                // half-width katakana: one byte
     {"\x8E\x52\x93\x63", "山田"}, // kanji
     {"0123 00:12:03 005 24 a\\b~c", "0123 00:12:03 005 24 a\\b~c"},
 };
@@ -44,10 +44,14 @@ TEST(Codepage, WhatCodePage932CannotHoldBecomesAQuestionMark) {
 
 TEST(Codepage, BytesThatDoNotDecodeKeepTheRestOfTheText) {
     const std::string r = "\xEF\xBF\xBD"; // U+FFFD
-    EXPECT_EQ(utf8FromCp932("\x80" "A"), r + "A");
-    EXPECT_EQ(utf8FromCp932("\xA0\xFD" "B"), r + r + "B");
+    EXPECT_EQ(utf8FromCp932("\x80"
+                            "A"),
+              r + "A");
+    EXPECT_EQ(utf8FromCp932("\xA0\xFD"
+                            "B"),
+              r + r + "B");
     EXPECT_EQ(utf8FromCp932("\x81 x"), r + " x"); // a lead byte without its second byte
-    EXPECT_EQ(utf8FromCp932("ab\x82"), "ab" + r);  // a lead byte at the end
+    EXPECT_EQ(utf8FromCp932("ab\x82"), "ab" + r); // a lead byte at the end
     EXPECT_EQ(utf8FromCp932("\x82\xA0\x80\x82\xA2"), "あ" + r + "い");
 }
 
@@ -56,7 +60,11 @@ TEST(Codepage, CountsAndCutsCharactersNotBytes) {
     EXPECT_EQ(platform::utf8Mid("0123 あいう", 4, 3), " あい");
     EXPECT_EQ(platform::utf8Mid("0123 あいう", 6, 50), "いう");
     EXPECT_EQ(platform::utf8Mid("012", 4, 50), "");
-    EXPECT_EQ(platform::utf8Mid("a\xFF" "bc", 1, 2), "\xFF" "b"); // a stray byte is one character
+    EXPECT_EQ(platform::utf8Mid("a\xFF"
+                                "bc",
+                                1, 2),
+              "\xFF"
+              "b"); // a stray byte is one character
 }
 
 } // namespace

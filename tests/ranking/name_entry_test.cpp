@@ -1,0 +1,173 @@
+#include "ranking_fixture.h"
+#include "ui/function_keys.h"
+
+namespace {
+
+using platform::Rect;
+
+class NameEntry : public testkit::RankingFixture {
+protected:
+    NameEntry() { store(testkit::ladder()); }
+    std::string sixth() { return stored()[6]; }
+};
+
+TEST_F(NameEntry, IsAFixedDialogAtItsPlaceWithThePlaceTheTimeAndANameBox) {
+    complete(155);
+    const platform::Window& w = ui.window("Dialog4");
+    EXPECT_EQ(w.caption(), "");
+    EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
+    EXPECT_FALSE(w.design().inTaskbar);
+    EXPECT_EQ(w.rect(), (Rect{10050, 8145, 2760, 930}));
+    EXPECT_EQ(control("Dialog4", "Frame1").rect(), (Rect{120, 0, 2535, 855}));
+    EXPECT_EQ(control("Dialog4", "Label1").rect(), (Rect{120, 240, 1815, 255}));
+    const platform::Control& box = control("Dialog4", "Text1");
+    EXPECT_EQ(box.kind(), platform::ControlKind::TextBox);
+    EXPECT_EQ(box.rect(), (Rect{120, 480, 1695, 270}));
+    EXPECT_EQ(box.caption(), "");
+    const platform::Control& ok = control("Dialog4", "Command1");
+    EXPECT_EQ(ok.kind(), platform::ControlKind::Button);
+    EXPECT_EQ(ok.caption(), "OK");
+    EXPECT_EQ(ok.rect(), (Rect{1920, 480, 495, 255}));
+    EXPECT_EQ(active(), "Dialog4");
+    EXPECT_FALSE(mainEnabled());
+}
+
+TEST_F(NameEntry, EveryCompletionGivesItTheTimeEvenWithoutANameToAsk) {
+    complete(555); // a pop-up
+    EXPECT_FALSE(visible("Dialog4"));
+    EXPECT_EQ(caption("Dialog4", "Label1"), "00:55:05");
+}
+
+TEST_F(NameEntry, OkOrEnterHidesItAndTheResultsAndUnlocksTheMainWindow) {
+    for (const bool byEnter : {false, true}) {
+        store(testkit::ladder());
+        complete(155);
+        typeName("abc");
+        byEnter ? enterInName() : clickOk();
+        EXPECT_FALSE(visible("Dialog4"));
+        EXPECT_FALSE(visible("Dialog"));
+        EXPECT_TRUE(mainEnabled());
+        EXPECT_EQ(active(), "Form1");
+        advance(2000);
+        EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc") << (byEnter ? "Enter" : "OK");
+    }
+}
+
+TEST_F(NameEntry, OtherKeysInTheNameBoxDoNotCloseIt) {
+    complete(155);
+    ui.keyDown("Dialog4", "Text1", {65, 0});
+    ui.keyDown("Dialog4", "", {13, 0});
+    EXPECT_TRUE(visible("Dialog4"));
+}
+
+TEST_F(NameEntry, TheCommitWaitsWhileTheWindowIsOpenAndComesWithinTwoSecondsOfItsClose) {
+    complete(155);
+    typeName("abc");
+    advance(9000);
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_TRUE(timers.timer("Timer5").enabled());
+    clickOk(); // half-way between two looks
+    advance(999);
+    EXPECT_EQ(files.writes, 0);
+    advance(1);
+    EXPECT_EQ(files.writes, 1);
+    EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
+}
+
+TEST_F(NameEntry, AnEmptyNameIsStoredWithATrailingSpace) {
+    complete(155);
+    clickOk();
+    advance(2000);
+    EXPECT_EQ(sixth(), "0155 00:15:05 003 12 ");
+}
+
+TEST_F(NameEntry, ItsCloseBoxUnlocksTooAndStoresAnEmptyName) {
+    complete(155);
+    typeName("abc");
+    closeByBox("Dialog4");
+    EXPECT_FALSE(visible("Dialog"));
+    EXPECT_TRUE(mainEnabled());
+    EXPECT_EQ(active(), "Form1");
+    advance(2000);
+    EXPECT_EQ(sixth(), "0155 00:15:05 003 12 ");
+}
+
+TEST_F(NameEntry, TheNextEntryOffersTheLastNameAfterOkButNotAfterTheCloseBox) {
+    complete(155);
+    typeName("abc");
+    clickOk();
+    advance(2000);
+    complete(125);
+    EXPECT_EQ(caption("Dialog4", "Text1"), "abc");
+    closeByBox("Dialog4");
+    advance(2000);
+    complete(115);
+    EXPECT_EQ(caption("Dialog4", "Text1"), "");
+}
+
+TEST_F(NameEntry, ClosingTheResultsFirstUnlocksTheMainWindowAndLeavesTheEntryOpen) {
+    complete(155);
+    activate("Dialog");
+    closeByBox("Dialog");
+    EXPECT_TRUE(mainEnabled());
+    EXPECT_EQ(active(), "Form1");
+    EXPECT_TRUE(visible("Dialog4"));
+    activate("Dialog4");
+    typeName("abc");
+    clickOk();
+    EXPECT_TRUE(mainEnabled());
+    EXPECT_EQ(active(), "Form1");
+    advance(2000);
+    EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
+}
+
+TEST_F(NameEntry, ThePopUpNeverUnlocksTheMainWindowButTheResultsDo) {
+    complete(555);
+    advance(3000);
+    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_EQ(active(), "Form1");
+    EXPECT_FALSE(mainEnabled());
+    closeByBox("Dialog");
+    EXPECT_TRUE(mainEnabled());
+}
+
+TEST_F(NameEntry, ThePopUpsCloseBoxGivesTheKeysBackAndItsTimerStillEndsIt) {
+    complete(555);
+    closeByBox("Dialog5");
+    EXPECT_EQ(active(), "Form1");
+    advance(3000);
+    EXPECT_FALSE(timers.timer("Timer6").enabled());
+    EXPECT_FALSE(visible("Dialog5"));
+}
+
+TEST_F(NameEntry, AStoredLastLineLeavesOnlyTheResultsToClose) {
+    complete(5000);
+    EXPECT_FALSE(visible("Dialog4"));
+    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_FALSE(mainEnabled());
+    closeByBox("Dialog");
+    EXPECT_TRUE(mainEnabled());
+    EXPECT_EQ(active(), "Form1");
+}
+
+TEST_F(NameEntry, AnOpenBestTenShowsTheWholeLinesAfterACompletion) {
+    press(ui::keyF2);
+    complete(155);
+    EXPECT_EQ(caption("Dialog3", "Label1", 0), "0100 00:10:00 001 10 p0");
+    EXPECT_EQ(caption("Dialog3", "Label1", 9), "0190 00:19:00 001 10 p9");
+}
+
+TEST_F(NameEntry, APlayedGameReachesTheRankingThroughTheLastHit) {
+    scriptLetters("a");
+    startTyping();
+    advance(4200);
+    type(std::string(51, 'a'));
+    EXPECT_EQ(place(), "1位");
+    EXPECT_EQ(caption("Dialog4", "Label1"), "00:04:02");
+    typeName("me");
+    enterInName();
+    advance(2000);
+    EXPECT_EQ(stored()[0], "0042 00:04:02 000 51 me");
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/completion.h"
+#include "platform/text_files.h"
+#include "ranking/rank_file.h"
+#include "support/game_fixture.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// MM:SS:0T as the stopwatch writes it.
+inline std::string timeTextOf(int tenths) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d:%02d:0%d", tenths / 600, tenths / 10 % 60, tenths % 10);
+    return text;
+}
+
+// A stored record: key, time, misses, longest run and a name.
+inline std::string storedLine(int tenths, const std::string& name) {
+    return ranking::recordLine(static_cast<std::int16_t>(tenths), timeTextOf(tenths), 1, 10) + " " +
+           name;
+}
+
+// A file of `count` named records, 10 s, 11 s, 12 s and so on: "p0" is the fastest, the
+// eleventh record "p10" takes 20 s and the 101st "p100" 110 s.
+inline std::vector<std::string> ladder(int count = 101) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i)
+        lines.push_back(storedLine(100 + 10 * i, "p" + std::to_string(i)));
+    return lines;
+}
+
+class RankingFixture : public GameFixture {
+protected:
+    void store(const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& line : lines)
+            bytes += line + "\r\n";
+        files.bytes[ranking::rankFileName] = bytes;
+    }
+    std::string fileBytes() { return files.bytes[ranking::rankFileName]; }
+    std::vector<std::string> stored() { return platform::splitLines(fileBytes()); }
+
+    // A game completes with this result, as the 51st hit completes it.
+    void complete(int tenths, int misses = 3, int longestRun = 12) {
+        core::GameState& s = game.state;
+        s.elapsedTenths = static_cast<std::int16_t>(tenths);
+        s.timeText = timeTextOf(tenths);
+        s.missCount = static_cast<std::int16_t>(misses);
+        s.maxCombo = static_cast<std::int16_t>(longestRun);
+        s.cursor = 51;
+        core::completeGame(game);
+    }
+
+    // The player's typing in the name box, as the shell reports it.
+    void typeName(const std::string& name) {
+        ui.window("Dialog4").control("Text1").takeTypedText(name);
+    }
+    void clickOk() { ui.click("Dialog4", {"Command1", -1}); }
+    void enterInName() { ui.keyDown("Dialog4", "Text1", {13, 0}); }
+    std::string place() { return caption("Dialog4", "Frame1"); }
+    bool mainEnabled() { return ui.window("Form1").enabled(); }
+};
+
+} // namespace testkit
