@@ -31,6 +31,8 @@ public:
     virtual ~TextFiles() = default;
     // nullopt when the file does not exist or cannot be read.
     virtual std::optional<std::vector<std::string>> readLines(const std::string& name) = 0;
+    // True when a file of that name is there, readable or not.
+    virtual bool exists(const std::string& name) = 0;
     // Replaces the file with these lines, each ending CR LF, all or nothing: on failure the
     // old file stays as it was and false is returned.
     virtual bool replaceLines(const std::string& name, const std::vector<std::string>& lines) = 0;

@@ -35,6 +35,11 @@ std::optional<std::vector<std::string>> DiskTextFiles::readLines(const std::stri
     return splitLines(bytes);
 }
 
+bool DiskTextFiles::exists(const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(folder_ / name, ec) || ec;
+}
+
 namespace {
 
 #ifdef _WIN32

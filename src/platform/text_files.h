@@ -15,6 +15,7 @@ public:
 
     std::optional<std::vector<std::string>> readLines(const std::string& name) override;
     bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+    bool exists(const std::string& name) override;
 
     const std::filesystem::path& folder() const { return folder_; }
     // The temporary file a replacement of `name` goes through; a later replacement reuses it.

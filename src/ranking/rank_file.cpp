@@ -59,6 +59,8 @@ std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files)
 
 bool writeRankFile(platform::TextFiles& files,
                    const std::array<std::string, rankLineCount>& lines) {
+    // A file that is there but cannot be read is never replaced: its results would be lost.
+    if (!files.readLines(rankFileName) && files.exists(rankFileName)) return false;
     return files.replaceLines(rankFileName, std::vector<std::string>(lines.begin(), lines.end()));
 }
 

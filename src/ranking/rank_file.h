@@ -51,7 +51,8 @@ std::string displayText(std::string_view line, DisplayMode mode);
 // The first 101 lines of the file as stored; nullopt when there is no file to read.
 std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files);
 
-// Replaces the file with these lines, all or nothing.
+// Replaces the file with these lines, all or nothing; refuses to replace a file that is there
+// but cannot be read.
 bool writeRankFile(platform::TextFiles& files, const std::array<std::string, rankLineCount>& lines);
 
 // The game's exchange sort of the 101 keys: for each i, every later j whose key is strictly

@@ -34,7 +34,9 @@ protected:
 TEST_F(DiskFiles, ReplacesWithCrLfLinesAndReadsThemBack) {
     platform::DiskTextFiles files(folder);
     EXPECT_EQ(files.readLines("pimlet.log"), std::nullopt);
+    EXPECT_FALSE(files.exists("pimlet.log"));
     ASSERT_TRUE(files.replaceLines("pimlet.log", {"0123 00:12:03 005 24 abc", ""}));
+    EXPECT_TRUE(files.exists("pimlet.log"));
     std::ifstream in(folder / "pimlet.log", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(bytes, "0123 00:12:03 005 24 abc\r\n\r\n");

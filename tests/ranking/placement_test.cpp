@@ -209,6 +209,11 @@ TEST_F(Placement, AnUnreadableFileIsPlayedOnAsIfThereWereNone) {
     complete(600);
     EXPECT_EQ(place(), "1位");
     EXPECT_EQ(game.state.lineCount, 0);
+    // The results in it are not thrown away: the player is told the result was not stored.
+    ui.click("Dialog4", {"Command1", -1});
+    advance(2000);
+    EXPECT_EQ(files.bytes[ranking::rankFileName], "x");
+    EXPECT_TRUE(visible("Dialog8"));
 }
 
 TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {

@@ -27,6 +27,9 @@ class MemoryFiles final : public platform::TextFiles {
 public:
     std::optional<std::vector<std::string>> readLines(const std::string& name) override;
     bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+    bool exists(const std::string& name) override {
+        return bytes.count(name) != 0 || unreadable.count(name) != 0;
+    }
 
     std::map<std::string, std::string> bytes;
     std::set<std::string> unreadable;
