@@ -1,0 +1,258 @@
+#!/usr/bin/python3
+"""Benchmark of Pimlet against a bare Qt Widgets window, on an X server of its own (Xvfb).
+
+Builds the game and the benchmark programs, then starts the game, the bare window and the bare
+window with a 100 ms timer in turn, --runs times each (interleaved, the order rotating), and
+measures them from outside with pimlet_bench_probe: start to the window mapped, memory, CPU and
+voluntary context switches of the idle screen and of a running game, and key-to-screen latency.
+Last, pimlet_bench_stopwatch checks the stopwatch against the clock under load and stalls.
+Prints a Markdown table with the goals and the machine.
+"""
+
+import argparse
+import math
+import os
+import platform
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+REPO = Path(__file__).resolve().parent.parent
+GAME, BARE, BARE_TIMER = "Pimlet", "bare window", "bare + 100 ms timer"
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument("--runs", type=int, default=7, help="starts of each program (default 7)")
+    p.add_argument("--keys", type=int, default=300,
+                   help="keys typed into each program, spread over the runs (default 300)")
+    p.add_argument("--phase", type=int, default=10, help="seconds of each CPU phase (default 10)")
+    p.add_argument("--stopwatch-seconds", type=int, default=60,
+                   help="length of the stopwatch runs (default 60; 0 skips them)")
+    p.add_argument("--stalls", type=int, default=5, help="350 ms stalls in the stall run")
+    p.add_argument("--build", type=Path, default=REPO / "build" / "bench",
+                   help="build folder (default build/bench)")
+    p.add_argument("--no-build", action="store_true", help="use the programs as built")
+    p.add_argument("--markdown", type=Path, help="also write the table to this file")
+    return p.parse_args()
+
+
+def build(folder):
+    subprocess.run(["cmake", "-S", str(REPO), "-B", str(folder),
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", str(folder), "-j", str(os.cpu_count() or 2), "--target",
+                    "pimlet", "pimlet_bench_probe", "pimlet_bench_baseline",
+                    "pimlet_bench_stopwatch"], check=True, stdout=subprocess.DEVNULL)
+
+
+class Xvfb:
+    """An X server of the benchmark's own on the first free display number from 140."""
+
+    def __enter__(self):
+        n = 140
+        while Path(f"/tmp/.X{n}-lock").exists() or Path(f"/tmp/.X11-unix/X{n}").exists():
+            n += 1
+        self.display = f":{n}"
+        self.proc = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
+                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        path = f"/tmp/.X11-unix/X{n}"
+        for _ in range(200):
+            try:
+                with socket.socket(socket.AF_UNIX) as s:
+                    s.connect(path)
+                return self
+            except OSError:
+                time.sleep(0.05)
+        self.proc.kill()
+        sys.exit("Xvfb did not start")
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+
+
+def play_folder(parent):
+    """A fresh working folder with the game's pictures, as a player's game folder."""
+    folder = Path(tempfile.mkdtemp(prefix="run-", dir=parent))
+    for gif in (REPO / "assets").glob("*.gif"):
+        shutil.copy(gif, folder)
+    return folder
+
+
+def probe(bins, env, work, program, args, keys, phase_ms, seed):
+    """One start of one program; returns its figures as a dict of name -> float or list."""
+    cmd = [str(bins / "pimlet_bench_probe"), "--idle", str(phase_ms), "--game", str(phase_ms),
+           "--keys", str(keys), "--key-gap", "210", "--key-jitter", "100", "--seed", str(seed)]
+    if program == GAME:
+        cmd += ["--f1"]
+    folder = play_folder(work)
+    cmd += ["--log", str(folder / "output.txt"), "--"]
+    cmd += [str(bins.parent / "src" / "pimlet")] if program == GAME else \
+        [str(bins / "pimlet_bench_baseline")] + args
+    out = subprocess.run(cmd, cwd=folder, env=env, capture_output=True, text=True, timeout=600)
+    if out.returncode != 0:
+        sys.exit(f"{program}: the probe failed\n{out.stdout}{out.stderr}"
+                 f"{(folder / 'output.txt').read_text(errors='replace')}")
+    figures = {}
+    for line in out.stdout.splitlines():
+        name, *values = line.split()
+        if name == "key_ms":
+            figures[name] = [float(v) for v in values]
+        elif name != "window":
+            figures[name] = float(values[0])
+        else:
+            figures[name] = values[0]
+    shutil.rmtree(folder, ignore_errors=True)
+    return figures
+
+
+def percentile(values, p):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, math.ceil(p / 100 * len(ordered)) - 1)]
+
+
+def spread(values, digits):
+    """median [min–max]"""
+    f = f"{{:.{digits}f}}"
+    return f"{f.format(statistics.median(values))} [{f.format(min(values))}–{f.format(max(values))}]"
+
+
+def machine():
+    model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo")
+                  if l.startswith("model name")), platform.processor())
+    mem_kb = next(int(l.split()[1]) for l in open("/proc/meminfo") if l.startswith("MemTotal"))
+    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "libqt6widgets6"],
+                        capture_output=True, text=True).stdout or "?"
+    return (f"{os.cpu_count()} cores ({model}), {mem_kb / 1048576:.1f} GiB memory, "
+            f"{platform.system()} {platform.release()}, Qt {qt}, Xvfb 1280x1024x24, no window manager")
+
+
+def stopwatch(bins, env, work, seconds, stalls):
+    rows = []
+    for label, extra in ((f"{seconds} s, every core busy", ["--load"]),
+                         (f"{seconds} s, {stalls} stalls of 350 ms", ["--stalls", str(stalls)])):
+        folder = play_folder(work)
+        out = subprocess.run([str(bins / "pimlet_bench_stopwatch"), "--seconds", str(seconds)] +
+                             extra, cwd=folder, env=env, capture_output=True, text=True,
+                             timeout=seconds + 120)
+        line = next((l for l in out.stdout.splitlines() if l.startswith("stopwatch")), "")
+        words = line.split()
+        f = dict(zip(words[1::2], words[2::2]))
+        if not f:
+            sys.exit(f"stopwatch: no result\n{out.stdout}{out.stderr}")
+        verdict = "met" if words[-1] == "ok" else "**missed**"
+        rows.append(f"| stopwatch, {label} | {f['elapsed_tenths']} tenths, off by "
+                    f"{f['final_diff_tenths']} at the end, worst {f['worst_diff_tenths']} of "
+                    f"{f['samples']} looks | within 1 tick | {verdict} |")
+        print(rows[-1], flush=True)
+        shutil.rmtree(folder, ignore_errors=True)
+    return rows
+
+
+def table(results, phase_s):
+    g, b, t = results[GAME], results[BARE], results[BARE_TIMER]
+
+    def col(rs, key, digits=1, scale=1.0):
+        vals = [r[key] * scale for r in rs if key in r]
+        return (spread(vals, digits), statistics.median(vals)) if vals else ("—", None)
+
+    def keys(rs, p):
+        pooled = [v for r in rs for v in r["key_ms"] if v >= 0]
+        per_run = [percentile([v for v in r["key_ms"] if v >= 0], p) for r in rs]
+        return (f"{percentile(pooled, p):.2f} [{min(per_run):.2f}–{max(per_run):.2f}]",
+                percentile(pooled, p), len(pooled))
+
+    lines = ["| figure | Pimlet | bare window | bare + 100 ms timer | Pimlet ÷ baseline | goal | |",
+             "|---|---|---|---|---|---|---|"]
+
+    def row(name, gc, bc, tc, ratio_to, goal, limit, absolute=False):
+        value = gc[1] if absolute else (gc[1] / ratio_to if ratio_to else float("inf"))
+        ratio = "—" if absolute else f"{value:.2f}×"
+        ok = "met" if value <= limit else "**missed**"
+        lines.append(f"| {name} | {gc[0]} | {bc[0]} | {tc[0]} | {ratio} | {goal} | {ok} |")
+
+    start = [col(rs, "start_ms") for rs in (g, b, t)]
+    row("start to window mapped, ms", *start, start[1][1], "≤ 1.15× bare", 1.15)
+    rss = [col(rs, "rss_kb", 1, 1 / 1024) for rs in (g, b, t)]
+    row("VmRSS at 3 s, MiB", *rss, rss[1][1], "≤ 1.2× bare", 1.2)
+    hwm = [col(rs, "hwm_kb", 1, 1 / 1024) for rs in (g, b, t)]
+    lines.append(f"| VmHWM at 3 s, MiB | {hwm[0][0]} | {hwm[1][0]} | {hwm[2][0]} | "
+                 f"{hwm[0][1] / hwm[1][1]:.2f}× | | |")
+    idle = [col(rs, "idle_cpu_ms", 2) for rs in (g, b, t)]
+    row(f"CPU, idle screen (Pimlet: attract), ms per {phase_s} s", *idle, None,
+        "≤ 25 ms per 10 s", 25 * phase_s / 10, absolute=True)
+    vcsw = [col(rs, "idle_vcsw", 0) for rs in (g, b, t)]
+    lines.append(f"| voluntary switches, idle screen, per {phase_s} s | {vcsw[0][0]} | "
+                 f"{vcsw[1][0]} | {vcsw[2][0]} | | | |")
+    game = col(g, "game_cpu_ms", 2)
+    row(f"CPU, running game / timer, ms per {phase_s} s", game, ("—", None), idle[2], idle[2][1],
+        "≤ 1.0× bare + timer", 1.0)
+    gv = col(g, "game_vcsw", 0)
+    lines.append(f"| voluntary switches, running game / timer, per {phase_s} s | {gv[0]} | — | "
+                 f"{vcsw[2][0]} | {gv[1] / vcsw[2][1]:.2f}× | | |" if vcsw[2][1] else "")
+    for p, name in ((50, "median"), (95, "p95")):
+        gk, tk = keys(g, p), keys(t, p)
+        row(f"key to screen, {name}, ms ({gk[2]} / {tk[2]} keys)", gk, ("—", None), tk, tk[1],
+            "≤ 1.2× bare + timer", 1.2)
+    lost = sum(1 for r in g for v in r["key_ms"] if v < 0)
+    if lost:
+        lines.append(f"| keys without a change on screen within 1 s | {lost} | | | | | |")
+    return lines
+
+
+def main():
+    a = parse_args()
+    if not a.no_build:
+        build(a.build)
+    bins = a.build / "bench"
+    work = Path(tempfile.mkdtemp(prefix="pimlet-bench-"))
+    runtime = work / "runtime"
+    runtime.mkdir(mode=0o700)
+    keys_per_run = math.ceil(a.keys / a.runs)
+    phase_ms = a.phase * 1000
+    programs = [(GAME, [], keys_per_run), (BARE, [], 0), (BARE_TIMER, ["--timer"], keys_per_run)]
+    results = {name: [] for name, _, _ in programs}
+    began = time.monotonic()
+    try:
+        with Xvfb() as x:
+            env = dict(os.environ, DISPLAY=x.display, XDG_RUNTIME_DIR=str(runtime),
+                       QT_QPA_PLATFORM="xcb")
+            env.pop("WAYLAND_DISPLAY", None)
+            # One untimed start of each fills the disk cache and the font caches.
+            for name, args, _ in programs:
+                probe(bins, env, work, name, args, 0, 500, 0)
+            for run in range(a.runs):
+                order = programs[run % 3:] + programs[:run % 3]
+                for name, args, keys in order:
+                    r = probe(bins, env, work, name, args, keys, phase_ms, run + 1)
+                    results[name].append(r)
+                    print(f"run {run + 1}/{a.runs} {name}: start {r['start_ms']:.1f} ms, "
+                          f"RSS {r['rss_kb'] / 1024:.1f} MiB, idle CPU {r['idle_cpu_ms']:.1f} ms"
+                          + (f", game CPU {r['game_cpu_ms']:.1f} ms" if "game_cpu_ms" in r else "")
+                          + (f", key median {statistics.median(r['key_ms']):.2f} ms"
+                             if r.get("key_ms") else ""), flush=True)
+            lines = table(results, a.phase)
+            lines = [l for l in lines if l]
+            if a.stopwatch_seconds > 0:
+                lines += stopwatch(bins, env, work, a.stopwatch_seconds, a.stalls)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    command = " ".join(["bench/run.py"] + sys.argv[1:])
+    report = [f"Machine: {machine()}.", "",
+              f"Command: `{command}` ({a.runs} runs of each program, interleaved; "
+              f"{time.monotonic() - began:.0f} s).", "",
+              "Each cell: median [min–max] over the runs; key latency: over all keys typed "
+              "[min–max of the runs' own figure].", ""] + lines
+    print("\n" + "\n".join(report))
+    if a.markdown:
+        a.markdown.write_text("\n".join(report) + "\n")
+
+
+if __name__ == "__main__":
+    main()
