@@ -11,6 +11,10 @@
 #include "ranking_content.h"
 
 #include "platform/text_files.h"
+#include "ranking/rank_file.h"
+
+#include <algorithm>
+#include <array>
 
 #include <chrono>
 #include <cinttypes>
@@ -30,7 +34,14 @@ using reliability::rankingOfGeneration;
 
 namespace {
 
-const std::string rankFile = "pimlet.log";
+const std::string& rankFile = ranking::rankFileName;
+
+// The ranking's own rewrite of the file.
+bool rewrite(platform::DiskTextFiles& files, const std::vector<std::string>& lines) {
+    std::array<std::string, ranking::rankLineCount> slots;
+    std::copy(lines.begin(), lines.end(), slots.begin());
+    return ranking::writeRankFile(files, slots);
+}
 
 // What the writer tells the parent through a pipe: each message is one kind byte and the
 // generation, small enough to arrive whole.
@@ -61,7 +72,7 @@ bool inPlace = false;
     for (;; ++generation) {
         const std::vector<std::string> lines = rankingOfGeneration(generation);
         send(fd, 'B', generation);
-        const bool ok = inPlace ? writeInPlace(folder, lines) : files.replaceLines(rankFile, lines);
+        const bool ok = inPlace ? writeInPlace(folder, lines) : rewrite(files, lines);
         send(fd, ok ? 'D' : 'F', generation);
         if (!ok) ::_exit(2);
     }
@@ -99,7 +110,7 @@ long rewriteMicros(const fs::path& folder) {
     const auto start = std::chrono::steady_clock::now();
     const int count = 20;
     for (int i = 0; i < count; ++i)
-        files.replaceLines(rankFile, rankingOfGeneration(static_cast<std::uint64_t>(i)));
+        rewrite(files, rankingOfGeneration(static_cast<std::uint64_t>(i)));
     const auto spent = std::chrono::steady_clock::now() - start;
     return std::max<long>(
         1, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
@@ -131,7 +142,8 @@ int main(int argc, char** argv) {
 
     const long micros = rewriteMicros(folder);
     std::uint64_t stored = 0; // the generation the file is known to hold
-    if (!platform::DiskTextFiles(folder).replaceLines(rankFile, rankingOfGeneration(stored)))
+    platform::DiskTextFiles files(folder);
+    if (!rewrite(files, rankingOfGeneration(stored)))
         return fail("the first ranking could not be written", 0, seed);
 
     int keptOld = 0, tookNew = 0, strayTemporary = 0;
@@ -179,14 +191,14 @@ int main(int argc, char** argv) {
                          bytes->size(), old, r.lastBegun);
             return fail("the ranking file is neither the old nor the new one", k, seed);
         }
-        const auto lines = platform::DiskTextFiles(folder).readLines(rankFile);
+        const auto lines = ranking::readRankFile(files);
         if (!lines || lines->size() != 101)
             return fail("the file does not read as 101 lines", k, seed);
         if (fs::exists(temporary)) ++strayTemporary;
     }
 
     // A later start rewrites the file over whatever the last kill left behind.
-    if (!platform::DiskTextFiles(folder).replaceLines(rankFile, rankingOfGeneration(stored + 1)))
+    if (!rewrite(files, rankingOfGeneration(stored + 1)))
         return fail("the rewrite after the last kill failed", kills, seed);
     if (fs::exists(temporary)) return fail("a temporary file stayed after a rewrite", kills, seed);
 

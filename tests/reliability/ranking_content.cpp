@@ -45,6 +45,18 @@ std::string fileBytes(const std::vector<std::string>& lines) {
     return bytes;
 }
 
+std::optional<std::vector<std::string>> crLfLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string::npos || bytes.compare(end, 2, "\r\n") != 0) return std::nullopt;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
 std::optional<std::string> readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;

@@ -16,6 +16,10 @@ std::vector<std::string> rankingOfGeneration(std::uint64_t generation);
 // The bytes a rewrite of these lines leaves in the file.
 std::string fileBytes(const std::vector<std::string>& lines);
 
+// The lines of a file in which every line ends CR LF and no other CR or LF occurs; nullopt
+// for any other file.
+std::optional<std::vector<std::string>> crLfLines(const std::string& bytes);
+
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readBytes(const std::filesystem::path& path);
 

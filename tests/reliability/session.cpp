@@ -1,0 +1,91 @@
+#include "session.h"
+
+#include "core/program.h"
+#include "platform/geometry.h"
+
+#include <algorithm>
+
+namespace reliability {
+
+Session::Session(platform::TextFiles* files, std::uint64_t seed)
+    : random_([this] { return static_cast<std::uint64_t>(timers_.now()); }, seed),
+      game_{{},
+            ui_,
+            timers_,
+            {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_}} {
+    ui_.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
+    core::startProgram(game_);
+}
+
+void Session::key(int keyCode, char16_t character) {
+    const std::string window = ui_.activeWindow();
+    ui_.keyDown(window, "", {keyCode, 0});
+    if (character != 0) ui_.keyPress(window, character);
+    // The shell takes the changes after every event.
+    ui_.takeChanges();
+}
+
+void Session::advance(platform::Millis ms) {
+    timers_.advanceBy(ms);
+    ui_.takeChanges();
+}
+
+bool Session::visible(const std::string& window) const {
+    const platform::Window* w = ui_.find(window);
+    return w && w->visible();
+}
+
+void Session::playGame(platform::Millis msPerKey, int missesFirst) {
+    key(keyF1);
+    advance(4000);
+    for (int i = 0; i < missesFirst; ++i) {
+        key('3', wrongKey);
+        advance(msPerKey);
+    }
+    typeRestOfGame(msPerKey);
+}
+
+void Session::typeRestOfGame(platform::Millis msPerKey) {
+    const core::GameState& s = game_.state;
+    while (s.cursor >= 0 && s.cursor < static_cast<int>(s.letters.size()) &&
+           game_.form1().enabled()) {
+        const std::string& letter = s.letters[static_cast<std::size_t>(s.cursor)];
+        const char16_t c = letter.empty() ? wrongKey : static_cast<char16_t>(letter[0]);
+        key(c - u'a' + 'A', c);
+        advance(msPerKey);
+    }
+}
+
+void Session::finishGame(const std::string& utf8Name) {
+    if (visible("Dialog4")) {
+        // The player clicks into the name box, types and presses Enter there.
+        ui_.userActivated("Dialog4");
+        ui_.window("Dialog4").control("Text1").takeTypedText(utf8Name);
+        ui_.keyDown("Dialog4", "Text1", {enterKey, 0});
+        advance(2000);
+    }
+    if (ui_.exists("Dialog") && ui_.window("Dialog").visible()) ui_.closeRequest("Dialog");
+}
+
+std::size_t Session::modelEntries() const {
+    std::size_t entries = game_.pictureFilesReported.size();
+    for (const platform::Window* w : ui_.windows())
+        entries += 1 + w->controls().size();
+    return entries;
+}
+
+std::size_t Session::longestText() const {
+    std::size_t longest = game_.state.timeText.size();
+    for (const platform::Window* w : ui_.windows()) {
+        longest = std::max(longest, w->caption().size());
+        for (const platform::Control& c : w->controls())
+            longest = std::max(longest, c.caption().size());
+    }
+    for (const std::string& text : game_.state.letters)
+        longest = std::max(longest, text.size());
+    for (const std::string& line : game_.state.rankLines)
+        longest = std::max(longest, line.size());
+    return longest;
+}
+
+} // namespace reliability

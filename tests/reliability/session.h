@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/pimlet.h"
+#include "platform/random.h"
+#include "support/fakes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace reliability {
+
+// The whole game on the model with a virtual clock, played the way a player does, for the
+// programs that run it for a long time or with arbitrary input. The ranking file lives in
+// `files`, or in memory when none is given.
+class Session {
+public:
+    explicit Session(platform::TextFiles* files = nullptr, std::uint64_t seed = 1);
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    core::Pimlet& game() { return game_; }
+    core::GameState& state() { return game_.state; }
+    platform::Desktop& ui() { return ui_; }
+    platform::Scheduler& timers() { return timers_; }
+    testkit::MemoryFiles& memoryFiles() { return memory_; }
+
+    // A key as the keyboard sends it to the active window: key down, then its character.
+    void key(int keyCode, char16_t character = 0);
+    void advance(platform::Millis ms);
+    bool visible(const std::string& window) const;
+
+    // F1 and the countdown, then the game's letters one every `msPerKey`; `missesFirst`
+    // wrong keys go before the first letter.
+    void playGame(platform::Millis msPerKey, int missesFirst = 0);
+    // The game just finished: its letters typed until the 51st hit, one every `msPerKey`.
+    void typeRestOfGame(platform::Millis msPerKey);
+    // After a game: a name for a best-ten result typed and confirmed with Enter, then the two
+    // seconds until it is stored; the results window closed by its close box otherwise.
+    void finishGame(const std::string& utf8Name);
+
+    // The entries of the model: windows, controls and pictures reported missing. Besides
+    // windows made at their first use, it must not grow while the game runs.
+    std::size_t modelEntries() const;
+    // The longest text the model or the state holds: a caption or line that keeps growing
+    // shows here.
+    std::size_t longestText() const;
+
+private:
+    platform::Desktop ui_;
+    platform::Scheduler timers_;
+    testkit::CountingBeeper beeper_;
+    testkit::RecordingProcess process_;
+    testkit::MemoryFiles memory_;
+    testkit::FakePictures pictures_;
+    platform::ClockSeededRandom random_;
+    testkit::RecordingDiagnostics diagnostics_;
+    core::Pimlet game_;
+};
+
+// Letters typed that hit nothing in a game: upper case is never drawn.
+inline constexpr char16_t wrongKey = u'#';
+inline constexpr int enterKey = 13;
+inline constexpr int keyF1 = 112;
+
+} // namespace reliability
