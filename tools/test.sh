@@ -19,3 +19,4 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 ctest --preset default -j"$(nproc)"
+tools/test-reliability.sh
