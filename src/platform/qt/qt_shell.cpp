@@ -81,7 +81,7 @@ void QtShell::apply() {
         if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
             // The offscreen platform used by the tests has no stacking order.
             if (QGuiApplication::platformName() != QLatin1String("offscreen")) it->second->raise();
-            it->second->activateWindow();
+            it->second->activate();
         }
     }
     applying_ = false;

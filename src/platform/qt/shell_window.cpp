@@ -246,7 +246,16 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     }
 }
 
+void ShellWindow::activate() {
+    activateWindow();
+    activateWhenExposed_ = !isActiveWindow();
+}
+
 bool ShellWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Expose && activateWhenExposed_) {
+        activateWhenExposed_ = false;
+        if (attached_ && shell_.desktop().activeWindow() == name_) activateWindow();
+    }
     if (attached_ && e->type() == QEvent::WindowActivate)
         shell_.deliver([&] { shell_.desktop().userActivated(name_); });
     else if (attached_ && e->type() == QEvent::WindowDeactivate &&

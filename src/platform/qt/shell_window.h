@@ -19,6 +19,9 @@ public:
     void applyWindow(const Window& model, bool activateAfter);
     void applyControl(const Window& model, int controlNumber);
     QWidget* child(int controlNumber) const { return children_.at(controlNumber); }
+    // Makes the window the active one; a window just shown is activated again once it is on
+    // the screen, since a window manager may not hand the focus to a window not yet mapped.
+    void activate();
     // The model has discarded the window: no further event goes back to it.
     void detach() { attached_ = false; }
 
@@ -41,6 +44,7 @@ private:
     std::vector<Surface> surfaces_;
     bool attached_ = true;
     bool shownOnce_ = false;
+    bool activateWhenExposed_ = false;
 };
 
 } // namespace platform::qt
