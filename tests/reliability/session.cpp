@@ -7,6 +7,13 @@
 
 namespace reliability {
 
+platform::PicturePtr SteadyPictures::load(const std::string& name) {
+    auto p = std::make_shared<platform::Picture>();
+    p->name = name;
+    p->widthTwips = p->heightTwips = 100 * platform::twipsPerPixel;
+    return p;
+}
+
 Session::Session(platform::TextFiles* files, std::uint64_t seed)
     : random_([this] { return static_cast<std::uint64_t>(timers_.now()); }, seed),
       game_{{},

@@ -10,6 +10,20 @@
 
 namespace reliability {
 
+// The game's pictures, found and not recorded: a fake that logged every load would itself grow
+// over hours of play.
+class SteadyPictures final : public platform::Pictures {
+public:
+    platform::PicturePtr load(const std::string& name) override;
+};
+
+// Counts the warnings the game gives instead of keeping them.
+class CountingDiagnostics final : public platform::Diagnostics {
+public:
+    void warn(const std::string&) override { ++warnings; }
+    long warnings = 0;
+};
+
 // The whole game on the model with a virtual clock, played the way a player does, for the
 // programs that run it for a long time or with arbitrary input. The ranking file lives in
 // `files`, or in memory when none is given.
@@ -24,6 +38,7 @@ public:
     platform::Desktop& ui() { return ui_; }
     platform::Scheduler& timers() { return timers_; }
     testkit::MemoryFiles& memoryFiles() { return memory_; }
+    long warnings() const { return diagnostics_.warnings; }
 
     // A key as the keyboard sends it to the active window: key down, then its character.
     void key(int keyCode, char16_t character = 0);
@@ -52,9 +67,9 @@ private:
     testkit::CountingBeeper beeper_;
     testkit::RecordingProcess process_;
     testkit::MemoryFiles memory_;
-    testkit::FakePictures pictures_;
+    SteadyPictures pictures_;
     platform::ClockSeededRandom random_;
-    testkit::RecordingDiagnostics diagnostics_;
+    CountingDiagnostics diagnostics_;
     core::Pimlet game_;
 };
 

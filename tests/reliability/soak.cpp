@@ -30,7 +30,8 @@
 #define PIMLET_ASAN 1
 #endif
 #ifdef PIMLET_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's own count of the heap in use (its allocator replaces malloc's).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 using platform::Millis;
@@ -44,7 +45,9 @@ std::size_t heapInUse() {
 #ifdef PIMLET_ASAN
     return __sanitizer_get_current_allocated_bytes();
 #else
-    return mallinfo2().uordblks;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd; // large blocks are mapped on their own
+
 #endif
 }
 
@@ -299,6 +302,7 @@ int main(int argc, char** argv) {
                     "announced in places 11 to 100, %d stored last\n",
                     hours, static_cast<unsigned long long>(session.timers().ticksDelivered()),
                     o.named, o.announced, o.storedLast);
+        std::printf("  %ld warnings\n", session.warnings());
         if (gameCount >= 100 && (o.named == 0 || o.announced == 0 || o.storedLast == 0))
             fail("the games did not reach every outcome");
     } catch (const std::exception& e) {
