@@ -48,9 +48,6 @@ std::string codePoints(const std::uint8_t* data, std::size_t size, std::size_t& 
             static_cast<char32_t>(data[i] << 16 | data[i + 1] << 8 | data[i + 2]) % 0x110000;
         if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
         appendUtf8(text, c);
-        // The converter drops the language tags U+E0000 to U+E007F instead of writing "?";
-        // they are invisible and make no line of their own.
-        if (c >= 0xE0000 && c <= 0xE007F) --count;
     }
     return text;
 }
@@ -106,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (printableAscii(name)) require(stored == name, "a plain name is stored as typed");
     if (asCodePoints)
         require(platform::utf8Length(platform::utf8FromCp932(stored)) == characters,
-                "each character typed but a tag is one character stored");
+                "each character typed is one character stored");
     return 0;
 }

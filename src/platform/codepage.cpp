@@ -176,12 +176,22 @@ std::string cp932FromUtf8(std::string_view utf8) {
     Converter toCp932("CP932", "UTF-8");
     std::string out;
     while (!utf8.empty()) {
-        if (toCp932.ok() && toCp932.convert(utf8, out)) break;
-        // Stopped at a character code page 932 has no place for (or at malformed UTF-8).
-        // Without the converter only ASCII gets through.
-        const bool ascii = static_cast<unsigned char>(utf8[0]) < 0x80;
-        out += ascii ? utf8[0] : '?';
-        utf8.remove_prefix(ascii ? 1 : characterLength(utf8));
+        const std::size_t n = sequenceLength(utf8);
+        if (n == 1) {
+            out += utf8[0];
+            utf8.remove_prefix(1);
+            continue;
+        }
+        std::string_view one = utf8.substr(0, n == 0 ? 1 : n);
+        utf8.remove_prefix(one.size());
+        // One character at a time: the converter silently drops some characters it has no
+        // place for (the tag characters) instead of stopping at them. Without a converter only
+        // ASCII gets through.
+        std::string bytes;
+        if (n == 0 || !toCp932.ok() || !toCp932.convert(one, bytes) || bytes.empty())
+            out += '?';
+        else
+            out += bytes;
     }
     return out;
 }

@@ -38,7 +38,8 @@ TEST(Codepage, ConvertsBothWaysByteForByte) {
 TEST(Codepage, WhatCodePage932CannotHoldBecomesAQuestionMark) {
     EXPECT_EQ(cp932FromUtf8("a😀b"), "a?b");
     EXPECT_EQ(cp932FromUtf8("é山"), "?\x8E\x52");
-    EXPECT_EQ(cp932FromUtf8("x\xFFy"), "x?y"); // not UTF-8 at all
+    EXPECT_EQ(cp932FromUtf8("x\xFFy"), "x?y");       // not UTF-8 at all
+    EXPECT_EQ(cp932FromUtf8("A\U000E0041B"), "A?B"); // a tag character, not dropped
     EXPECT_EQ(cp932FromUtf8(""), "");
 }
 
