@@ -18,5 +18,7 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest --preset default -j"$(nproc)"
+# The sanitizer build, crash injection, soak and fuzzers first, so that the last word is the
+# summary of the whole suite.
 tools/test-reliability.sh
+ctest --preset default -j"$(nproc)"
