@@ -34,7 +34,9 @@ def parse_args():
     p.add_argument("--phase", type=int, default=10, help="seconds of each CPU phase (default 10)")
     p.add_argument("--stopwatch-seconds", type=int, default=60,
                    help="length of the stopwatch runs (default 60; 0 skips them)")
-    p.add_argument("--stalls", type=int, default=5, help="350 ms stalls in the stall run")
+    p.add_argument("--stall-seconds", type=int, default=30,
+                   help="length of the run with stalls (default 30)")
+    p.add_argument("--stalls", type=int, default=5, help="350 ms stalls in that run (default 5)")
     p.add_argument("--build", type=Path, default=REPO / "build" / "bench",
                    help="build folder (default build/bench)")
     p.add_argument("--no-build", action="store_true", help="use the programs as built")
@@ -87,7 +89,9 @@ def play_folder(parent):
 
 def probe(bins, env, work, program, args, keys, phase_ms, seed):
     """One start of one program; returns its figures as a dict of name -> float or list."""
-    cmd = [str(bins / "pimlet_bench_probe"), "--idle", str(phase_ms), "--game", str(phase_ms),
+    # The bare window without a timer does nothing once drawn: it is timed for start and memory.
+    idle_ms = 0 if program == BARE else phase_ms
+    cmd = [str(bins / "pimlet_bench_probe"), "--idle", str(idle_ms), "--game", str(phase_ms),
            "--keys", str(keys), "--key-gap", "210", "--key-jitter", "100", "--seed", str(seed)]
     if program == GAME:
         cmd += ["--f1"]
@@ -133,14 +137,16 @@ def machine():
             f"{platform.system()} {platform.release()}, Qt {qt}, Xvfb 1280x1024x24, no window manager")
 
 
-def stopwatch(bins, env, work, seconds, stalls):
+def stopwatch(bins, env, work, seconds, stall_seconds, stalls):
     rows = []
-    for label, extra in ((f"{seconds} s, every core busy", ["--load"]),
-                         (f"{seconds} s, {stalls} stalls of 350 ms", ["--stalls", str(stalls)])):
+    for label, length, extra in (
+            (f"{seconds} s, every core busy", seconds, ["--load"]),
+            (f"{stall_seconds} s, {stalls} stalls of 350 ms", stall_seconds,
+             ["--stalls", str(stalls)])):
         folder = play_folder(work)
-        out = subprocess.run([str(bins / "pimlet_bench_stopwatch"), "--seconds", str(seconds)] +
+        out = subprocess.run([str(bins / "pimlet_bench_stopwatch"), "--seconds", str(length)] +
                              extra, cwd=folder, env=env, capture_output=True, text=True,
-                             timeout=seconds + 120)
+                             timeout=length + 120)
         line = next((l for l in out.stdout.splitlines() if l.startswith("stopwatch")), "")
         words = line.split()
         f = dict(zip(words[1::2], words[2::2]))
@@ -179,6 +185,9 @@ def table(results, phase_s):
 
     start = [col(rs, "start_ms") for rs in (g, b, t)]
     row("start to window mapped, ms", *start, start[1][1], "≤ 1.15× bare", 1.15)
+    paint = [col(rs, "first_paint_ms") for rs in (g, b, t)]
+    lines.append(f"| start to first content on screen, ms | {paint[0][0]} | {paint[1][0]} | "
+                 f"{paint[2][0]} | {paint[0][1] / paint[1][1]:.2f}× | | |")
     rss = [col(rs, "rss_kb", 1, 1 / 1024) for rs in (g, b, t)]
     row("VmRSS at 3 s, MiB", *rss, rss[1][1], "≤ 1.2× bare", 1.2)
     hwm = [col(rs, "hwm_kb", 1, 1 / 1024) for rs in (g, b, t)]
@@ -233,14 +242,15 @@ def main():
                     r = probe(bins, env, work, name, args, keys, phase_ms, run + 1)
                     results[name].append(r)
                     print(f"run {run + 1}/{a.runs} {name}: start {r['start_ms']:.1f} ms, "
-                          f"RSS {r['rss_kb'] / 1024:.1f} MiB, idle CPU {r['idle_cpu_ms']:.1f} ms"
+                          f"RSS {r['rss_kb'] / 1024:.1f} MiB"
+                          + (f", idle CPU {r['idle_cpu_ms']:.1f} ms" if "idle_cpu_ms" in r else "")
                           + (f", game CPU {r['game_cpu_ms']:.1f} ms" if "game_cpu_ms" in r else "")
                           + (f", key median {statistics.median(r['key_ms']):.2f} ms"
                              if r.get("key_ms") else ""), flush=True)
             lines = table(results, a.phase)
             lines = [l for l in lines if l]
             if a.stopwatch_seconds > 0:
-                lines += stopwatch(bins, env, work, a.stopwatch_seconds, a.stalls)
+                lines += stopwatch(bins, env, work, a.stopwatch_seconds, a.stall_seconds, a.stalls)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     command = " ".join(["bench/run.py"] + sys.argv[1:])

@@ -162,17 +162,22 @@ int run(const Options& o) {
     }
     const auto [window, at] = *mapped;
     std::printf("start_ms %.3f\n", msBetween(started, at));
+    // The first content follows the Expose that comes with the map, so watching from here on
+    // sees it.
+    x.watchDamage(window);
+    const Box everywhere{0, 0, 1 << 15, 1 << 15};
+    const auto painted = x.waitForDamage(everywhere, at + milliseconds(5000));
+    std::printf("first_paint_ms %.3f\n", painted ? msBetween(started, *painted) : -1.0);
     const Box size = x.geometry(window);
     std::printf("window %dx%d+%d+%d\n", size.width, size.height, size.x, size.y);
     x.focus(window);
-    x.watchDamage(window);
 
     const Clock::time_point idleFrom = started + milliseconds(o.memoryAtMs);
     std::this_thread::sleep_until(idleFrom);
     const Memory m = memoryOf(pid);
     std::printf("rss_kb %lld\nhwm_kb %lld\n", static_cast<long long>(m.rssKb),
                 static_cast<long long>(m.hwmKb));
-    printPhase("idle", pid, idleFrom, o.idleMs);
+    if (o.idleMs > 0) printPhase("idle", pid, idleFrom, o.idleMs);
 
     if (o.startGame) {
         x.drain();
