@@ -11,28 +11,17 @@ namespace core {
 using namespace platform;
 
 WindowDesign resultsWindowDesign() {
-    WindowDesign w;
-    w.name = "Dialog";
-    w.caption = "成績";
-    w.frame = WindowFrame::FixedDialog;
-    w.inTaskbar = false;
-    w.rect = {8025, 4635, 3360, 1800};
-    w.font = {gothic, 9};
-    ControlDesign frame;
-    frame.name = "Frame1";
-    frame.kind = ControlKind::Frame;
-    frame.rect = {120, 0, 3135, 1695};
+    WindowDesign w{.name = "Dialog", .caption = "成績", .rect = {8025, 4635, 3360, 1800}};
+    ControlDesign frame = frame1({120, 0, 3135, 1695});
     frame.fore = Colour::rgb(0, 0, 0);
     w.controls.push_back(frame);
 
     auto label = [](std::string name, Rect r, std::string caption, bool border) {
-        ControlDesign c;
-        c.name = std::move(name);
-        c.parent = "Frame1";
-        c.rect = r;
-        c.caption = std::move(caption);
-        c.border = border;
-        return c;
+        return ControlDesign{.name = std::move(name),
+                             .parent = "Frame1",
+                             .rect = r,
+                             .caption = std::move(caption),
+                             .border = border};
     };
     w.controls.push_back(label("Label1", {120, 240, 975, 255}, "タイム", false));
     w.controls.push_back(label("Label3", {1200, 240, 1695, 255}, "Label3", true));

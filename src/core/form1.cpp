@@ -15,37 +15,30 @@ namespace core {
 using namespace platform;
 
 WindowDesign form1Design() {
-    WindowDesign w;
-    w.name = "Form1";
-    w.caption = "Form1";
-    w.frame = WindowFrame::None;
-    w.inTaskbar = false;
-    w.placement = Placement::Stored;
-    w.rect = {7575, 6330, 2760, 1065};
-    w.font = {gothic, 9};
-    w.scaleWidth = 6.909085;
-    w.scaleHeight = 1;
-
-    auto cell = [](std::string name, Rect r, Font f, Colour back, std::string caption) {
-        ControlDesign c;
-        c.name = std::move(name);
-        c.parent = "Frame1";
-        c.rect = r;
-        c.font = std::move(f);
-        c.back = back;
-        c.border = true;
-        c.align = Align::Centre;
-        c.caption = std::move(caption);
-        return c;
-    };
-    ControlDesign frame;
-    frame.name = "Frame1";
-    frame.kind = ControlKind::Frame;
-    frame.rect = {120, 0, 2535, 975};
+    // The inside of the window measures 6.909085 units across and 1 down; mouse positions on
+    // its bare surface come in those units.
+    WindowDesign w{.name = "Form1",
+                   .caption = "Form1",
+                   .frame = WindowFrame::None,
+                   .rect = {7575, 6330, 2760, 1065},
+                   .scaleWidth = 6.909085,
+                   .scaleHeight = 1};
+    ControlDesign frame = frame1({120, 0, 2535, 975});
     frame.font = {gothic, 9.75};
     frame.fore = sys::ButtonShadow;
     w.controls.push_back(frame);
 
+    // The five cells grow towards the centre and stand on one bottom line.
+    auto cell = [](std::string name, Rect r, Font f, Colour back, std::string caption) {
+        return ControlDesign{.name = std::move(name),
+                             .parent = "Frame1",
+                             .rect = r,
+                             .caption = std::move(caption),
+                             .font = std::move(f),
+                             .back = back,
+                             .border = true,
+                             .align = Align::Centre};
+    };
     const Font big{gothic, 14.25};
     w.controls.push_back(cell("Label1", {120, 600, 255, 255}, {}, sys::Window, "1"));
     w.controls.push_back(cell("Label2", {480, 480, 375, 375}, big, sys::ButtonHighlight, "2"));
@@ -54,16 +47,17 @@ WindowDesign form1Design() {
     w.controls.push_back(cell("Label4", {1680, 480, 375, 375}, big, sys::ButtonHighlight, "4"));
     w.controls.push_back(cell("Label5", {2160, 600, 255, 255}, {}, sys::Window, "5"));
 
-    ControlDesign time =
-        cell("Label6", {1800, 240, 615, 135}, {pGothic, 8.25}, sys::ButtonFace, "00:00:00");
-    time.border = false;
-    time.visible = false;
-    w.controls.push_back(time);
-    ControlDesign combo =
-        cell("Label7", {120, 240, 855, 135}, {pGothic, 8.25}, sys::ButtonFace, "");
-    combo.border = false;
-    combo.align = Align::Left;
-    w.controls.push_back(combo);
+    w.controls.push_back({.name = "Label6",
+                          .parent = "Frame1",
+                          .rect = {1800, 240, 615, 135},
+                          .caption = "00:00:00",
+                          .font = {pGothic, 8.25},
+                          .align = Align::Centre,
+                          .visible = false});
+    w.controls.push_back({.name = "Label7",
+                          .parent = "Frame1",
+                          .rect = {120, 240, 855, 135},
+                          .font = {pGothic, 8.25}});
     return w;
 }
 

@@ -12,7 +12,7 @@ enum class ControlKind { Label, Frame, Button, TextBox, Image, PictureBox };
 enum class Align { Left, Centre };
 
 struct Font {
-    std::string family; // empty: the window's font
+    std::string family{}; // empty: the window's font
     double points = 0;
     bool bold = false;
 
@@ -25,13 +25,13 @@ inline const std::string pGothic = "ＭＳ Ｐゴシック";
 // One control as a window's design places it. `index` is >= 0 for members of a control array.
 // `parent` names the frame the control lies in (its rect is then relative to that frame).
 struct ControlDesign {
-    std::string name;
+    std::string name{};
     int index = -1;
     ControlKind kind = ControlKind::Label;
-    std::string parent;
-    Rect rect;
-    std::string caption;
-    Font font;
+    std::string parent{};
+    Rect rect{};
+    std::string caption{};
+    Font font{};
     Colour fore = sys::ButtonText;
     Colour back = sys::ButtonFace;
     bool border = false;
@@ -40,8 +40,13 @@ struct ControlDesign {
     bool enabled = true;
     bool graphical = false; // buttons: paint the back colour
     bool bold = false;
-    std::string resource; // picture boxes: a picture stored with the program
+    std::string resource{}; // picture boxes: a picture stored with the program
 };
+
+// Every window of the game holds its controls in one frame named Frame1.
+inline ControlDesign frame1(Rect r, std::string caption = {}) {
+    return {.name = "Frame1", .kind = ControlKind::Frame, .rect = r, .caption = std::move(caption)};
+}
 
 enum class WindowFrame {
     None,        // borderless: no title bar, no close box
@@ -52,18 +57,18 @@ enum class Placement { Stored, Centred };
 
 // A window as data: made from this each time it is created. `rect` is the client area.
 struct WindowDesign {
-    std::string name;
-    std::string caption;
+    std::string name{};
+    std::string caption{};
     WindowFrame frame = WindowFrame::FixedDialog;
     bool inTaskbar = false;
     Placement placement = Placement::Stored;
-    Rect rect;
+    Rect rect{};
     Font font{gothic, 9};
     Colour back = sys::ButtonFace;
     bool icon = true;
     double scaleWidth = 0; // user-defined inner scale of the bare surface; 0: twips
     double scaleHeight = 0;
-    std::vector<ControlDesign> controls;
+    std::vector<ControlDesign> controls{};
 };
 
 } // namespace platform

@@ -28,38 +28,23 @@ void storeName(core::Pimlet& g) {
 } // namespace
 
 WindowDesign nameEntryDesign() {
-    WindowDesign w;
-    w.name = "Dialog4";
-    w.frame = WindowFrame::FixedDialog;
-    w.inTaskbar = false;
-    w.placement = Placement::Stored;
-    w.rect = {10050, 8145, 2760, 930};
-    w.font = {gothic, 9};
-
-    ControlDesign frame;
-    frame.name = "Frame1";
-    frame.kind = ControlKind::Frame;
-    frame.rect = {120, 0, 2535, 855};
-    frame.caption = "1 位";
-    ControlDesign time;
-    time.name = "Label1";
-    time.parent = "Frame1";
-    time.rect = {120, 240, 1815, 255};
-    time.caption = "00:00:00";
-    ControlDesign name;
-    name.name = "Text1";
-    name.kind = ControlKind::TextBox;
-    name.parent = "Frame1";
-    name.rect = {120, 480, 1695, 270};
-    name.back = sys::Window;
-    ControlDesign ok;
-    ok.name = "Command1";
-    ok.kind = ControlKind::Button;
-    ok.parent = "Frame1";
-    ok.rect = {1920, 480, 495, 255};
-    ok.caption = "OK";
-    w.controls = {frame, time, name, ok};
-    return w;
+    return {.name = "Dialog4",
+            .rect = {10050, 8145, 2760, 930},
+            .controls = {frame1({120, 0, 2535, 855}, "1 位"),
+                         {.name = "Label1",
+                          .parent = "Frame1",
+                          .rect = {120, 240, 1815, 255},
+                          .caption = "00:00:00"},
+                         {.name = "Text1",
+                          .kind = ControlKind::TextBox,
+                          .parent = "Frame1",
+                          .rect = {120, 480, 1695, 270},
+                          .back = sys::Window},
+                         {.name = "Command1",
+                          .kind = ControlKind::Button,
+                          .parent = "Frame1",
+                          .rect = {1920, 480, 495, 255},
+                          .caption = "OK"}}};
 }
 
 void installNameEntry(core::Pimlet& g) {

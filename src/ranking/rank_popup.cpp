@@ -5,25 +5,20 @@ namespace ranking {
 using namespace platform;
 
 WindowDesign rankPopupDesign() {
-    WindowDesign w;
-    w.name = "Dialog5";
-    w.frame = WindowFrame::FixedSingle;
-    w.inTaskbar = true;
-    w.placement = Placement::Centred;
-    w.rect = {0, 0, 960, 345};
-    ControlDesign number;
-    number.name = "Label1";
-    number.rect = {120, 0, 495, 255};
-    number.font = {gothic, 14.25};
-    number.align = Align::Centre;
-    number.caption = "1";
-    ControlDesign counter;
-    counter.name = "Label2";
-    counter.rect = {600, 120, 255, 255};
-    counter.font = {pGothic, 9};
-    counter.caption = "位";
-    w.controls = {number, counter};
-    return w;
+    return {.name = "Dialog5",
+            .frame = WindowFrame::FixedSingle,
+            .inTaskbar = true,
+            .placement = Placement::Centred,
+            .rect = {0, 0, 960, 345},
+            .controls = {{.name = "Label1",
+                          .rect = {120, 0, 495, 255},
+                          .caption = "1",
+                          .font = {gothic, 14.25},
+                          .align = Align::Centre},
+                         {.name = "Label2",
+                          .rect = {600, 120, 255, 255},
+                          .caption = "位",
+                          .font = {pGothic, 9}}}};
 }
 
 void installRankPopup(core::Pimlet& g) {

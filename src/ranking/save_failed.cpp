@@ -5,27 +5,18 @@ namespace ranking {
 using namespace platform;
 
 WindowDesign saveFailedDesign() {
-    WindowDesign w;
-    w.name = "Dialog8";
-    w.caption = "Pimlet";
-    w.frame = WindowFrame::FixedDialog;
-    w.inTaskbar = false;
-    w.placement = Placement::Centred;
-    w.rect = {0, 0, 3240, 1095};
-    w.font = {gothic, 9};
-
-    ControlDesign message;
-    message.name = "Label1";
-    message.rect = {120, 120, 3000, 255};
-    message.caption = "成績を保存できませんでした。";
-    message.align = Align::Centre;
-    ControlDesign ok;
-    ok.name = "Command1";
-    ok.kind = ControlKind::Button;
-    ok.rect = {1185, 540, 870, 375};
-    ok.caption = "OK";
-    w.controls = {message, ok};
-    return w;
+    return {.name = "Dialog8",
+            .caption = "Pimlet",
+            .placement = Placement::Centred,
+            .rect = {0, 0, 3240, 1095},
+            .controls = {{.name = "Label1",
+                          .rect = {120, 120, 3000, 255},
+                          .caption = "成績を保存できませんでした。",
+                          .align = Align::Centre},
+                         {.name = "Command1",
+                          .kind = ControlKind::Button,
+                          .rect = {1185, 540, 870, 375},
+                          .caption = "OK"}}};
 }
 
 void installSaveFailed(core::Pimlet& g) {

@@ -6,34 +6,16 @@ using namespace platform;
 
 namespace {
 
+// Both windows open centred at every new opening.
 WindowDesign infoWindow(std::string name, std::string caption, int width, int height) {
-    WindowDesign w;
-    w.name = std::move(name);
-    w.caption = std::move(caption);
-    w.frame = WindowFrame::FixedDialog;
-    w.inTaskbar = false;
-    w.placement = Placement::Centred;
-    w.rect = {0, 0, width, height};
-    w.font = {gothic, 9};
-    return w;
-}
-
-ControlDesign frame(Rect r, std::string caption) {
-    ControlDesign c;
-    c.name = "Frame1";
-    c.kind = ControlKind::Frame;
-    c.rect = r;
-    c.caption = std::move(caption);
-    return c;
+    return {.name = std::move(name),
+            .caption = std::move(caption),
+            .placement = Placement::Centred,
+            .rect = {0, 0, width, height}};
 }
 
 ControlDesign label(std::string name, Rect r, std::string caption) {
-    ControlDesign c;
-    c.name = std::move(name);
-    c.parent = "Frame1";
-    c.rect = r;
-    c.caption = std::move(caption);
-    return c;
+    return {.name = std::move(name), .parent = "Frame1", .rect = r, .caption = std::move(caption)};
 }
 
 // The key lines, top to bottom. The spacing lines the colons up in the window's gothic font:
@@ -60,7 +42,7 @@ constexpr HelpLine helpLines[] = {
 
 WindowDesign helpWindowDesign() {
     WindowDesign w = infoWindow("Dialog2", "ヘルプ", 3840, 2595);
-    w.controls.push_back(frame({120, 0, 3615, 2535}, ""));
+    w.controls.push_back(frame1({120, 0, 3615, 2535}));
     for (const HelpLine& line : helpLines)
         w.controls.push_back(label(line.name, {240, line.top, line.width, 255}, line.caption));
     return w;
@@ -68,14 +50,12 @@ WindowDesign helpWindowDesign() {
 
 WindowDesign aboutWindowDesign() {
     WindowDesign w = infoWindow("Dialog1", "Pimlet", 2640, 1290);
-    w.controls.push_back(frame({120, 0, 2415, 1215}, "バージョン情報"));
-    ControlDesign picture;
-    picture.name = "Picture1";
-    picture.kind = ControlKind::PictureBox;
-    picture.parent = "Frame1";
-    picture.rect = {120, 240, 855, 855};
-    picture.resource = "about.gif";
-    w.controls.push_back(picture);
+    w.controls.push_back(frame1({120, 0, 2415, 1215}, "バージョン情報"));
+    w.controls.push_back({.name = "Picture1",
+                          .kind = ControlKind::PictureBox,
+                          .parent = "Frame1",
+                          .rect = {120, 240, 855, 855},
+                          .resource = "about.gif"});
     w.controls.push_back(label("Label1", {1200, 360, 1095, 255}, "ver 1\uFF0E00"));
     w.controls.push_back(label("Label2", {1200, 600, 1095, 255}, "フリーウェア"));
     w.controls.push_back(label("Label4", {1200, 840, 975, 255}, "Pim 工房"));

@@ -48,32 +48,23 @@ std::string letterCaption(int index) {
 } // namespace
 
 WindowDesign keyboardWindowDesign() {
-    WindowDesign w;
-    w.name = "Dialog6";
-    w.caption = "キーボード";
-    w.frame = WindowFrame::FixedDialog;
-    w.inTaskbar = false;
-    w.rect = {7755, 8955, 4065, 1665};
-    ControlDesign frame;
-    frame.name = "Frame1";
-    frame.kind = ControlKind::Frame;
-    frame.rect = {120, 0, 3855, 1575};
-    w.controls.push_back(frame);
+    WindowDesign w{.name = "Dialog6", .caption = "キーボード", .rect = {7755, 8955, 4065, 1665}};
+    w.controls.push_back(frame1({120, 0, 3855, 1575}));
 
     std::vector<ControlDesign> keys(keyCount);
     for (const KeyRun& run : keyRuns) {
         for (int i = 0; i < run.count; ++i) {
-            ControlDesign& key = keys[run.firstIndex + i];
-            key.name = "Command1";
-            key.index = run.firstIndex + i;
-            key.kind = ControlKind::Button;
-            key.parent = "Frame1";
-            key.rect = {run.left + i * keyStep, run.top, run.width, keyHeight};
-            key.caption = letterCaption(key.index);
-            key.font = {pGothic, 9};
-            key.back = unlit;
-            key.enabled = false;
-            key.graphical = run.graphical;
+            const int index = run.firstIndex + i;
+            keys[index] = {.name = "Command1",
+                           .index = index,
+                           .kind = ControlKind::Button,
+                           .parent = "Frame1",
+                           .rect = {run.left + i * keyStep, run.top, run.width, keyHeight},
+                           .caption = letterCaption(index),
+                           .font = {pGothic, 9},
+                           .back = unlit,
+                           .enabled = false,
+                           .graphical = run.graphical};
         }
     }
     w.controls.insert(w.controls.end(), keys.begin(), keys.end());

@@ -9,20 +9,14 @@ constexpr int cycleLength = 14;
 } // namespace
 
 WindowDesign pictureWindowDesign() {
-    WindowDesign w;
-    w.name = "Dialog7";
-    w.caption = "ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ";
-    w.frame = WindowFrame::None;
-    w.inTaskbar = false;
-    w.icon = false;
-    w.rect = {7035, 7410, 135, 120};
-    w.back = sys::ButtonFace;
-    ControlDesign image;
-    image.name = "Image1";
-    image.kind = ControlKind::Image;
-    image.rect = {0, 0, 0, 0};
-    w.controls = {image};
-    return w;
+    // The title is never seen: the window has no title bar.
+    return {.name = "Dialog7",
+            .caption = "ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ",
+            .frame = WindowFrame::None,
+            .rect = {7035, 7410, 135, 120},
+            .back = sys::ButtonFace,
+            .icon = false,
+            .controls = {{.name = "Image1", .kind = ControlKind::Image, .rect = {0, 0, 0, 0}}}};
 }
 
 void installPictureWindow(core::Pimlet& g) {
