@@ -64,4 +64,18 @@ public:
     std::vector<std::string> lines;
 };
 
+// The fakes of every service, handed to the game as one bundle.
+struct FakeServices {
+    platform::Services services() {
+        return {beeper, process, files, pictures, random, diagnostics};
+    }
+
+    CountingBeeper beeper;
+    RecordingProcess process;
+    MemoryFiles files;
+    FakePictures pictures;
+    ScriptedRandom random;
+    RecordingDiagnostics diagnostics;
+};
+
 } // namespace testkit

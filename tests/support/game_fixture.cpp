@@ -4,8 +4,7 @@
 
 namespace testkit {
 
-GameFixture::GameFixture()
-    : game{{}, ui, timers, {beeper, process, files, pictures, random, diagnostics}} {
+GameFixture::GameFixture() : game{{}, ui, timers, services()} {
     ui.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
     core::startProgram(game);
 }

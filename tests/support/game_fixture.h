@@ -11,7 +11,7 @@ namespace testkit {
 
 // The whole game on the model, with a virtual clock and in-memory files and pictures, driven
 // by the player's actions and read as the player sees it.
-class GameFixture : public ::testing::Test {
+class GameFixture : public ::testing::Test, protected FakeServices {
 protected:
     GameFixture();
 
@@ -45,12 +45,6 @@ protected:
 
     platform::Desktop ui;
     platform::Scheduler timers;
-    CountingBeeper beeper;
-    RecordingProcess process;
-    MemoryFiles files;
-    FakePictures pictures;
-    ScriptedRandom random;
-    RecordingDiagnostics diagnostics;
     core::Pimlet game;
 };
 

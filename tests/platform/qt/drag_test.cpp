@@ -15,11 +15,7 @@ namespace {
 // The whole game behind the real shell; the mouse goes to the real label widget.
 class ShellDrag : public ::testing::Test {
 protected:
-    ShellDrag()
-        : shell(desktop, scheduler), game{{},
-                                          desktop,
-                                          scheduler,
-                                          {beeper, process, files, pictures, random, diagnostics}} {
+    ShellDrag() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
         shell.deliver([&] { core::startProgram(game); });
     }
     ~ShellDrag() override { QApplication::processEvents(); }
@@ -37,12 +33,7 @@ protected:
     Desktop desktop;
     Scheduler scheduler;
     qt::QtShell shell;
-    testkit::CountingBeeper beeper;
-    testkit::RecordingProcess process;
-    testkit::MemoryFiles files;
-    testkit::FakePictures pictures;
-    testkit::ScriptedRandom random;
-    testkit::RecordingDiagnostics diagnostics;
+    testkit::FakeServices fakes;
     core::Pimlet game;
 };
 

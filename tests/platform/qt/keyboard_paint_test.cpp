@@ -17,11 +17,7 @@ namespace {
 // The on-screen keyboard as the player sees it: only graphical keys show their back colour.
 class KeyboardPaint : public ::testing::Test {
 protected:
-    KeyboardPaint()
-        : shell(desktop, scheduler), game{{},
-                                          desktop,
-                                          scheduler,
-                                          {beeper, process, files, pictures, random, diagnostics}} {
+    KeyboardPaint() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
         shell.deliver([&] {
             ui::installKeyboardWindow(game);
             desktop.show("Dialog6");
@@ -43,12 +39,7 @@ protected:
     Desktop desktop;
     Scheduler scheduler;
     qt::QtShell shell;
-    testkit::CountingBeeper beeper;
-    testkit::RecordingProcess process;
-    testkit::MemoryFiles files;
-    testkit::FakePictures pictures;
-    testkit::ScriptedRandom random;
-    testkit::RecordingDiagnostics diagnostics;
+    testkit::FakeServices fakes;
     core::Pimlet game;
 };
 
