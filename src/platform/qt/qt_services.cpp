@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +24,24 @@ void ExitProcess::quitNow() {
 PicturePtr QtPictures::load(const std::string& name) {
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = folder / name;
-        auto image = std::make_shared<QImage>();
-        if (!image->load(QString::fromStdU16String(path.u16string()))) continue;
+        // The file is looked at on every load, so a picture changed or removed on disk shows at
+        // its next use; only an unchanged file is not decoded again.
+        std::error_code ec;
+        const auto stamp = std::filesystem::last_write_time(path, ec);
+        if (ec) continue;
+        const auto size = std::filesystem::file_size(path, ec);
+        if (ec) continue;
+        Decoded& known = decoded_[path.string()];
+        if (known.picture && known.stamp == stamp && known.size == size) return known.picture;
+
+        QImage image;
+        if (!image.load(QString::fromStdU16String(path.u16string()))) continue;
         auto picture = std::make_shared<Picture>();
         picture->name = name;
-        picture->widthTwips = image->width() * twipsPerPixel;
-        picture->heightTwips = image->height() * twipsPerPixel;
-        picture->pixels = std::move(image);
+        picture->widthTwips = image.width() * twipsPerPixel;
+        picture->heightTwips = image.height() * twipsPerPixel;
+        picture->pixels = std::make_shared<QPixmap>(QPixmap::fromImage(std::move(image)));
+        known = {stamp, size, picture};
         return picture;
     }
     return nullptr;

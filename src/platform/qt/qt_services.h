@@ -3,6 +3,7 @@
 #include "platform/services.h"
 
 #include <filesystem>
+#include <map>
 
 namespace platform::qt {
 
@@ -16,7 +17,8 @@ public:
     [[noreturn]] void quitNow() override;
 };
 
-// Loads pictures with Qt's image readers. A name is looked up in each folder in turn.
+// Loads pictures with Qt's image readers, ready to paint. A name is looked up in each folder
+// in turn.
 class QtPictures final : public Pictures {
 public:
     explicit QtPictures(std::vector<std::filesystem::path> folders)
@@ -24,7 +26,13 @@ public:
     PicturePtr load(const std::string& name) override;
 
 private:
+    struct Decoded {
+        std::filesystem::file_time_type stamp;
+        std::uintmax_t size = 0;
+        PicturePtr picture;
+    };
     std::vector<std::filesystem::path> folders_;
+    std::map<std::string, Decoded> decoded_;
 };
 
 class StderrDiagnostics final : public Diagnostics {

@@ -57,26 +57,25 @@ void QtShell::apply() {
             const Window* model = desktop_.find(c.window);
             auto it = windows_.find(c.window);
             ShellWindow* w = it == windows_.end() ? nullptr : it->second.data();
-            switch (c.kind) {
-            case Change::Created:
-                if (model && !w) windows_[c.window] = new ShellWindow(*this, *model);
-                break;
-            case Change::Discarded:
+            if (c.kind == Change::Discarded) {
                 if (w) {
                     w->detach();
                     w->hide();
                     w->deleteLater();
                     windows_.erase(it);
                 }
-                break;
-            case Change::WindowProps:
-                if (model && w) w->applyWindow(*model, c.window == activate);
-                break;
-            case Change::ControlProps:
-                if (model && w) w->applyControl(*model, c.control);
-                break;
-            case Change::Activated: break;
+                continue;
             }
+            if (!model) continue;
+            if (!w) {
+                // A window gets its widgets when it is first shown: one that is only touched
+                // (for its colours, its visibility test or a timer) costs nothing on screen.
+                if (model->visible())
+                    windows_[c.window] = new ShellWindow(*this, *model, c.window == activate);
+                continue;
+            }
+            if (c.kind == Change::WindowProps) w->applyWindow(*model, c.window == activate);
+            if (c.kind == Change::ControlProps) w->applyControl(*model, c.control);
         }
         if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
             // The offscreen platform used by the tests has no stacking order.

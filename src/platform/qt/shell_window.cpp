@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <qdrawutil.h>
 
+#include <utility>
+
 namespace platform::qt {
 
 namespace {
@@ -98,6 +100,10 @@ Qt::WindowFlags flagsFor(const WindowDesign& d) {
     return base | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 }
 
+void setFontOnce(QWidget* w, const QFont& font) {
+    if (w->font() != font) w->setFont(font);
+}
+
 void setColours(QWidget* w, QColor fore, QColor back) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, fore);
@@ -108,7 +114,7 @@ void setColours(QWidget* w, QColor fore, QColor back) {
 
 } // namespace
 
-ShellWindow::ShellWindow(QtShell& shell, const Window& model)
+ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     : QWidget(nullptr, flagsFor(model.design())), shell_(shell), name_(model.name()) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
@@ -171,6 +177,7 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model)
             w->installEventFilter(this);
         children_.push_back(w);
         surfaces_.push_back({c.name(), c.index()});
+        applied_.emplace_back();
     }
     // Controls in a frame are the frame's children, placed from its corner.
     for (const Control& c : controls) {
@@ -180,7 +187,7 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model)
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
         applyControl(model, static_cast<int>(i));
-    applyWindow(model, true);
+    applyWindow(model, activate);
 }
 
 void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
@@ -196,6 +203,8 @@ void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
         setAttribute(Qt::WA_ShowWithoutActivating, !activateAfter);
         show();
         shownOnce_ = true;
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (applied_[i].pictureStale) applyControl(model, static_cast<int>(i));
     } else if (!model.visible() && isVisible()) {
         hide();
     }
@@ -204,46 +213,97 @@ void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
 void ShellWindow::applyControl(const Window& model, int controlNumber) {
     const Control& c = model.controls()[controlNumber];
     QWidget* w = children_[controlNumber];
+    Applied& a = applied_[controlNumber];
+    const bool fresh = std::exchange(a.fresh, false);
     const QPalette desktop = QApplication::palette();
+
+    if (fresh || a.rect != c.rect()) w->setGeometry(pixels(c.rect()));
+    if (fresh || a.visible != c.visible()) w->setVisible(c.visible());
+    const bool coloured = fresh || a.fore != c.foreColour() || a.back != c.backColour();
+    const bool text = fresh || a.caption != c.caption() || a.font != c.font() ||
+                      a.rect.width != c.rect().width || a.visible != c.visible();
     const QString caption = QString::fromStdString(c.caption());
-    w->setGeometry(pixels(c.rect()));
-    w->setFont(toQFont(c.font()));
-    w->setVisible(c.visible());
     switch (c.kind()) {
     case ControlKind::Label:
-        setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
-        w->setFont(fitted(toQFont(c.font()), caption, w->contentsRect().width()));
-        static_cast<QLabel*>(w)->setText(caption);
+        if (coloured)
+            setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        if (text) {
+            setFontOnce(w, fittedFont(a, c, caption, w->contentsRect().width()));
+            static_cast<QLabel*>(w)->setText(caption);
+        }
         break;
     case ControlKind::Frame:
-        setColours(w, toQColor(c.foreColour(), desktop), toQColor(model.backColour(), desktop));
-        static_cast<QGroupBox*>(w)->setTitle(caption);
+        if (coloured)
+            setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        if (text) {
+            setFontOnce(w, toQFont(c.font()));
+            static_cast<QGroupBox*>(w)->setTitle(caption);
+        }
         break;
     case ControlKind::Button: {
         auto* b = static_cast<ButtonWidget*>(w);
-        b->face = toQColor(c.backColour(), desktop);
-        b->setText(caption);
-        b->setEnabled(c.enabled());
-        b->update();
+        if (text) {
+            setFontOnce(b, toQFont(c.font()));
+            b->setText(caption);
+        }
+        if (fresh || a.enabled != c.enabled()) b->setEnabled(c.enabled());
+        if (coloured) {
+            b->face = toQColor(c.backColour(), desktop);
+            b->update();
+        }
         break;
     }
     case ControlKind::TextBox: {
         auto* edit = static_cast<QLineEdit*>(w);
+        if (fresh) setFontOnce(edit, toQFont(c.font()));
         if (edit->text() != caption) edit->setText(caption);
         break;
     }
-    case ControlKind::Image: {
-        auto* image = static_cast<QLabel*>(w);
-        const auto* pixels =
-            c.picture() ? static_cast<const QImage*>(c.picture()->pixels.get()) : nullptr;
-        image->setPixmap(pixels ? QPixmap::fromImage(*pixels) : QPixmap());
+    case ControlKind::Image:
+        // A hidden window's picture waits until the window is shown.
+        if (!model.visible()) {
+            a.picture = nullptr;
+            a.pictureStale = true;
+            break;
+        }
+        if (a.pictureStale || a.picture != c.picture().get()) {
+            const auto* pixmap =
+                c.picture() ? static_cast<const QPixmap*>(c.picture()->pixels.get()) : nullptr;
+            static_cast<QLabel*>(w)->setPixmap(pixmap ? *pixmap : QPixmap());
+            a.pictureStale = false;
+        }
         break;
-    }
     case ControlKind::PictureBox:
-        static_cast<QLabel*>(w)->setPixmap(
-            QPixmap(QStringLiteral(":/pimlet/") + QString::fromStdString(c.resource())));
+        if (fresh)
+            static_cast<QLabel*>(w)->setPixmap(
+                QPixmap(QStringLiteral(":/pimlet/") + QString::fromStdString(c.resource())));
         break;
     }
+    a.caption = c.caption();
+    a.fore = c.foreColour();
+    a.back = c.backColour();
+    a.rect = c.rect();
+    a.font = c.font();
+    a.visible = c.visible();
+    a.enabled = c.enabled();
+    if (c.kind() != ControlKind::Image || model.visible()) a.picture = c.picture().get();
+}
+
+QFont ShellWindow::fittedFont(Applied& a, const Control& c, const QString& caption, int width) {
+    QFont font = toQFont(c.font());
+    // Measuring loads the font: an empty or hidden caption needs none, and a caption of the
+    // same length in the same label (the running time) keeps the size found for the last.
+    if (caption.isEmpty() || !c.visible()) return font;
+    if (a.fittedLength == caption.size() && a.fittedWidth == width && a.fittedFont == c.font()) {
+        font.setPixelSize(a.fittedPixels);
+        return font;
+    }
+    font = fitted(font, caption, width);
+    a.fittedLength = caption.size();
+    a.fittedWidth = width;
+    a.fittedFont = c.font();
+    a.fittedPixels = font.pixelSize();
+    return font;
 }
 
 void ShellWindow::activate() {

@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 
+#include <QFont>
 #include <QWidget>
 
 #include <vector>
@@ -14,7 +15,8 @@ class QtShell;
 class ShellWindow final : public QWidget {
     Q_OBJECT
 public:
-    ShellWindow(QtShell& shell, const Window& model);
+    // Made when the model first shows the window, with all of its state.
+    ShellWindow(QtShell& shell, const Window& model, bool activate);
 
     void applyWindow(const Window& model, bool activateAfter);
     void applyControl(const Window& model, int controlNumber);
@@ -35,6 +37,24 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // What a child widget shows, so that only what changed reaches it.
+    struct Applied {
+        bool fresh = true;
+        std::string caption;
+        Colour fore, back;
+        Rect rect;
+        Font font;
+        bool visible = false;
+        bool enabled = false;
+        const Picture* picture = nullptr;
+        bool pictureStale = false;
+        qsizetype fittedLength = -1;
+        int fittedWidth = -1;
+        Font fittedFont;
+        int fittedPixels = 0;
+    };
+
+    QFont fittedFont(Applied& a, const Control& c, const QString& caption, int width);
     bool mouse(QEvent* e, const Surface& surface);
     void keyDown(const std::string& control, QKeyEvent* e);
 
@@ -42,6 +62,7 @@ private:
     std::string name_;
     std::vector<QWidget*> children_;
     std::vector<Surface> surfaces_;
+    std::vector<Applied> applied_;
     bool attached_ = true;
     bool shownOnce_ = false;
     bool activateWhenExposed_ = false;

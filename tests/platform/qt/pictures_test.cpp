@@ -1,0 +1,69 @@
+#include "platform/qt/qt_services.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class QtPicturesTest : public ::testing::Test {
+protected:
+    QtPicturesTest()
+        : game(fs::temp_directory_path() / ("pimlet-pictures-" + std::to_string(getpid()))),
+          share(game / "share"), pictures({game, share}) {
+        fs::create_directories(share);
+    }
+    ~QtPicturesTest() override { fs::remove_all(game); }
+
+    static void draw(const fs::path& path, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "PNG"));
+    }
+
+    fs::path game, share;
+    platform::qt::QtPictures pictures;
+};
+
+TEST_F(QtPicturesTest, AnUnchangedFileIsDecodedOnceAndAChangedOneAgain) {
+    draw(game / "pic1.gif", 100, 100);
+    const platform::PicturePtr first = pictures.load("pic1.gif");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->widthTwips, 1500);
+    EXPECT_EQ(pictures.load("pic1.gif"), first);
+
+    draw(game / "pic1.gif", 50, 40);
+    fs::last_write_time(game / "pic1.gif",
+                        fs::last_write_time(game / "pic1.gif") + std::chrono::seconds(1));
+    const platform::PicturePtr changed = pictures.load("pic1.gif");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->widthTwips, 750);
+    EXPECT_EQ(changed->heightTwips, 600);
+}
+
+TEST_F(QtPicturesTest, TheGamesFolderComesFirstThenTheInstalledPictures) {
+    draw(share / "picX.gif", 30, 30);
+    ASSERT_NE(pictures.load("picX.gif"), nullptr);
+    EXPECT_EQ(pictures.load("picX.gif")->widthTwips, 450);
+    draw(game / "picX.gif", 20, 20);
+    EXPECT_EQ(pictures.load("picX.gif")->widthTwips, 300);
+}
+
+TEST_F(QtPicturesTest, AMissingOrBrokenFileGivesNoPicture) {
+    EXPECT_EQ(pictures.load("picE.gif"), nullptr);
+    std::ofstream(game / "picE.gif") << "GIF89a, but not really";
+    EXPECT_EQ(pictures.load("picE.gif"), nullptr);
+    draw(game / "pic2.gif", 10, 10);
+    ASSERT_NE(pictures.load("pic2.gif"), nullptr);
+    fs::remove(game / "pic2.gif");
+    EXPECT_EQ(pictures.load("pic2.gif"), nullptr);
+}
+
+} // namespace
