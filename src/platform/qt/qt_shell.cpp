@@ -42,6 +42,9 @@ void QtShell::rearm() {
         timer_.stop();
         return;
     }
+    // Most events (a key that changes no timer) leave the next tick where it was.
+    if (timer_.isActive() && armedFor_ == *due) return;
+    armedFor_ = *due;
     timer_.start(static_cast<int>(std::clamp<Millis>(*due - now(), 0, INT32_MAX)));
 }
 

@@ -52,6 +52,7 @@ private:
     Scheduler& scheduler_;
     QElapsedTimer clock_;
     QTimer timer_;
+    Millis armedFor_ = -1; // the due time the timer is set to
     std::map<std::string, QPointer<ShellWindow>> windows_;
     bool applying_ = false;
 };
