@@ -113,38 +113,66 @@ std::string utf8Mid(std::string_view utf8, std::size_t start, std::size_t count)
     return std::string(utf8.substr(0, bytes));
 }
 
+namespace {
+
+// One well-formed UTF-8 character of two or more bytes in code page 932; empty when the code
+// page has no place for it.
 #ifdef _WIN32
 
-std::string cp932FromUtf8(std::string_view utf8) {
-    std::string out;
-    while (!utf8.empty()) {
-        const std::size_t n = sequenceLength(utf8);
-        if (n == 1) {
-            out += utf8[0];
-            utf8.remove_prefix(1);
-            continue;
-        }
-        if (n == 0) {
-            out += '?';
-            utf8.remove_prefix(1);
-            continue;
-        }
+class Cp932Encoder {
+public:
+    std::string operator()(std::string_view character) const {
         wchar_t wide[2];
-        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                                              static_cast<int>(n), wide, 2);
+        const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, character.data(),
+                                              static_cast<int>(character.size()), wide, 2);
         char bytes[2];
         BOOL usedDefault = FALSE;
         const int made = units == 0 ? 0
                                     : WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide, units,
                                                           bytes, 2, nullptr, &usedDefault);
-        if (made == 0 || usedDefault)
-            out += '?';
-        else
-            out.append(bytes, static_cast<std::size_t>(made));
-        utf8.remove_prefix(n);
+        if (made == 0 || usedDefault) return {};
+        return std::string(bytes, static_cast<std::size_t>(made));
+    }
+};
+
+#else
+
+class Cp932Encoder {
+public:
+    // One character at a time: the converter silently drops some characters it has no place
+    // for (the tag characters) instead of stopping at them.
+    std::string operator()(std::string_view character) {
+        std::string bytes;
+        if (!converter_.ok() || !converter_.convert(character, bytes)) return {};
+        return bytes;
+    }
+
+private:
+    Converter converter_{"CP932", "UTF-8"};
+};
+
+#endif
+
+} // namespace
+
+std::string cp932FromUtf8(std::string_view utf8) {
+    Cp932Encoder encode;
+    std::string out;
+    while (!utf8.empty()) {
+        const std::size_t n = sequenceLength(utf8);
+        if (n == 1) {
+            out += utf8[0]; // ASCII stands as it is, 0x5C and 0x7E included
+            utf8.remove_prefix(1);
+            continue;
+        }
+        const std::string bytes = n == 0 ? std::string() : encode(utf8.substr(0, n));
+        out += bytes.empty() ? std::string("?") : bytes;
+        utf8.remove_prefix(n == 0 ? 1 : n);
     }
     return out;
 }
+
+#ifdef _WIN32
 
 std::string utf8FromCp932(std::string_view bytes) {
     std::wstring wide;
@@ -171,30 +199,6 @@ std::string utf8FromCp932(std::string_view bytes) {
 }
 
 #else
-
-std::string cp932FromUtf8(std::string_view utf8) {
-    Converter toCp932("CP932", "UTF-8");
-    std::string out;
-    while (!utf8.empty()) {
-        const std::size_t n = sequenceLength(utf8);
-        if (n == 1) {
-            out += utf8[0];
-            utf8.remove_prefix(1);
-            continue;
-        }
-        std::string_view one = utf8.substr(0, n == 0 ? 1 : n);
-        utf8.remove_prefix(one.size());
-        // One character at a time: the converter silently drops some characters it has no
-        // place for (the tag characters) instead of stopping at them. Without a converter only
-        // ASCII gets through.
-        std::string bytes;
-        if (n == 0 || !toCp932.ok() || !toCp932.convert(one, bytes) || bytes.empty())
-            out += '?';
-        else
-            out += bytes;
-    }
-    return out;
-}
 
 std::string utf8FromCp932(std::string_view bytes) {
     Converter fromCp932("UTF-8", "CP932");
