@@ -7,6 +7,11 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <optional>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <cstdlib>
 
 namespace platform::qt {
@@ -21,18 +26,37 @@ void ExitProcess::quitNow() {
     std::_Exit(0);
 }
 
+namespace {
+
+// One look at the file: a miss loads its picture on every key.
+std::optional<QtPictures::Stamp> stampOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+    std::error_code ec;
+    const auto time = std::filesystem::last_write_time(path, ec);
+    if (ec) return std::nullopt;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return QtPictures::Stamp{time.time_since_epoch().count(), static_cast<std::int64_t>(size)};
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return QtPictures::Stamp{static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                                 st.st_mtim.tv_nsec,
+                             static_cast<std::int64_t>(st.st_size)};
+#endif
+}
+
+} // namespace
+
 PicturePtr QtPictures::load(const std::string& name) {
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = folder / name;
         // The file is looked at on every load, so a picture changed or removed on disk shows at
         // its next use; only an unchanged file is not decoded again.
-        std::error_code ec;
-        const auto stamp = std::filesystem::last_write_time(path, ec);
-        if (ec) continue;
-        const auto size = std::filesystem::file_size(path, ec);
-        if (ec) continue;
+        const std::optional<Stamp> stamp = stampOf(path);
+        if (!stamp) continue;
         Decoded& known = decoded_[path.string()];
-        if (known.picture && known.stamp == stamp && known.size == size) return known.picture;
+        if (known.picture && known.stamp == *stamp) return known.picture;
 
         QImage image;
         if (!image.load(QString::fromStdU16String(path.u16string()))) continue;
@@ -41,7 +65,7 @@ PicturePtr QtPictures::load(const std::string& name) {
         picture->widthTwips = image.width() * twipsPerPixel;
         picture->heightTwips = image.height() * twipsPerPixel;
         picture->pixels = std::make_shared<QPixmap>(QPixmap::fromImage(std::move(image)));
-        known = {stamp, size, picture};
+        known = {*stamp, picture};
         return picture;
     }
     return nullptr;

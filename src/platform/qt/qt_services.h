@@ -2,6 +2,7 @@
 
 #include "platform/services.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 
@@ -25,10 +26,16 @@ public:
         : folders_(std::move(folders)) {}
     PicturePtr load(const std::string& name) override;
 
+    // When a file was last written and how long it is: a file with the same stamp is the same.
+    struct Stamp {
+        std::int64_t time = 0;
+        std::int64_t size = -1;
+        friend bool operator==(const Stamp&, const Stamp&) = default;
+    };
+
 private:
     struct Decoded {
-        std::filesystem::file_time_type stamp;
-        std::uintmax_t size = 0;
+        Stamp stamp;
         PicturePtr picture;
     };
     std::vector<std::filesystem::path> folders_;
