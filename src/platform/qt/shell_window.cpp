@@ -215,14 +215,15 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     QWidget* w = children_[controlNumber];
     Applied& a = applied_[controlNumber];
     const bool fresh = std::exchange(a.fresh, false);
-    const QPalette desktop = QApplication::palette();
+    if (fresh || a.font != c.font()) a.qfont = toQFont(c.font());
 
     if (fresh || a.rect != c.rect()) w->setGeometry(pixels(c.rect()));
     if (fresh || a.visible != c.visible()) w->setVisible(c.visible());
     const bool coloured = fresh || a.fore != c.foreColour() || a.back != c.backColour();
     const bool text = fresh || a.caption != c.caption() || a.font != c.font() ||
                       a.rect.width != c.rect().width || a.visible != c.visible();
-    const QString caption = QString::fromStdString(c.caption());
+    const QString caption = text ? QString::fromStdString(c.caption()) : QString();
+    const QPalette desktop = coloured ? QApplication::palette() : QPalette();
     switch (c.kind()) {
     case ControlKind::Label:
         if (coloured)
@@ -236,14 +237,14 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         if (coloured)
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
-            setFontOnce(w, toQFont(c.font()));
+            setFontOnce(w, a.qfont);
             static_cast<QGroupBox*>(w)->setTitle(caption);
         }
         break;
     case ControlKind::Button: {
         auto* b = static_cast<ButtonWidget*>(w);
         if (text) {
-            setFontOnce(b, toQFont(c.font()));
+            setFontOnce(b, a.qfont);
             b->setText(caption);
         }
         if (fresh || a.enabled != c.enabled()) b->setEnabled(c.enabled());
@@ -255,8 +256,10 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     }
     case ControlKind::TextBox: {
         auto* edit = static_cast<QLineEdit*>(w);
-        if (fresh) setFontOnce(edit, toQFont(c.font()));
-        if (edit->text() != caption) edit->setText(caption);
+        if (fresh) setFontOnce(edit, a.qfont);
+        // The player's typing reaches the model without a change: compare with the widget.
+        const QString typed = QString::fromStdString(c.caption());
+        if (edit->text() != typed) edit->setText(typed);
         break;
     }
     case ControlKind::Image:
@@ -290,7 +293,7 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
 }
 
 QFont ShellWindow::fittedFont(Applied& a, const Control& c, const QString& caption, int width) {
-    QFont font = toQFont(c.font());
+    QFont font = a.qfont;
     // Measuring loads the font: an empty or hidden caption needs none, and a caption of the
     // same length in the same label (the running time) keeps the size found for the last.
     if (caption.isEmpty() || !c.visible()) return font;

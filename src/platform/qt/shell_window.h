@@ -44,6 +44,7 @@ private:
         Colour fore, back;
         Rect rect;
         Font font;
+        QFont qfont; // the design's font as Qt's, made when it changes
         bool visible = false;
         bool enabled = false;
         const Picture* picture = nullptr;
