@@ -1,5 +1,6 @@
 #include "core/countdown.h"
 
+#include "core/form1.h"
 #include "core/stopwatch.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
@@ -12,16 +13,15 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* cells[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
 constexpr int lettersPerGame = 51;
 
 void setCells(Pimlet& g, Colour fore) {
-    for (const char* cell : cells)
+    for (const char* cell : letterCells)
         g.form1(cell).setForeColour(fore);
 }
 
 void setCellCaptions(Pimlet& g, const std::string& caption) {
-    for (const char* cell : cells)
+    for (const char* cell : letterCells)
         g.form1(cell).setCaption(caption);
 }
 

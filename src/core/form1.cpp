@@ -85,7 +85,7 @@ constexpr TimerDesign timerDesigns[] = {
 
 void loadForm1(Pimlet& g) {
     Window& form = g.form1();
-    for (const char* cell : {"Label1", "Label2", "Label3", "Label4", "Label5"})
+    for (const char* cell : letterCells)
         form.control(cell).setCaption("");
     for (const char* timer : {"Timer1", "Timer2", "Timer3"})
         g.timer(timer).setEnabled(false);

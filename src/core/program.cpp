@@ -3,7 +3,6 @@
 #include "core/completion.h"
 #include "core/form1.h"
 #include "ranking/placement.h"
-#include "ranking/rank_popup.h"
 #include "ui/dragging.h"
 #include "ui/help_about.h"
 #include "ui/keyboard_window.h"
@@ -13,7 +12,6 @@ namespace core {
 
 void startProgram(Pimlet& g) {
     installForm1(g);
-    ranking::installRankPopup(g);
     ranking::installRanking(g);
     installResultsWindow(g);
     ui::installPictureWindow(g);

@@ -48,6 +48,7 @@ void installRanking(core::Pimlet& g) {
     installBestTen(g);
     installNameEntry(g);
     installSaveFailed(g);
+    installRankPopup(g);
 }
 
 void placeResult(core::Pimlet& g) {

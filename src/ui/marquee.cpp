@@ -1,5 +1,7 @@
 #include "ui/marquee.h"
 
+#include "core/form1.h"
+
 namespace ui {
 
 // Not one text shifted evenly: the "!" after PUSH shows in some frames only, and F1 runs
@@ -21,19 +23,15 @@ const std::array<MarqueeFrame, marqueeFrameCount> marqueeFrames = {{
     {"Y", "", "P", "U", "S"},
 }};
 
-namespace {
-constexpr const char* cells[] = {"Label1", "Label2", "Label3", "Label4", "Label5"};
-} // namespace
-
 void marqueeTick(core::Pimlet& g) {
-    for (const char* cell : cells)
+    for (const char* cell : core::letterCells)
         g.form1(cell).setForeColour(platform::sys::Light3D);
     // A frame number out of range (never written so by the game) starts the loop over.
     std::int16_t& frame = g.state.marqueeFrame;
     if (frame < 0 || frame >= marqueeFrameCount) frame = marqueeLoopStart;
     const MarqueeFrame& row = marqueeFrames[static_cast<std::size_t>(frame)];
     for (std::size_t i = 0; i < row.size(); ++i)
-        g.form1(cells[i]).setCaption(std::string(row[i]));
+        g.form1(core::letterCells[i]).setCaption(std::string(row[i]));
     frame =
         static_cast<std::int16_t>(frame + 1 == marqueeFrameCount ? marqueeLoopStart : frame + 1);
 }
