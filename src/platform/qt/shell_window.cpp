@@ -340,35 +340,23 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool ShellWindow::mouse(QEvent* e, const Surface& surface) {
-    if (!attached_) return false;
-    Desktop& d = shell_.desktop();
+    using Entry = void (Desktop::*)(const std::string&, const Surface&, int, int, Point);
+    Entry entry = nullptr;
     switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        shell_.deliver([&] {
-            d.mouseDown(name_, surface, buttonBits(m->button()), shiftBits(m->modifiers()),
-                        screenTwips(m));
-        });
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        shell_.deliver([&] {
-            d.mouseMove(name_, surface, buttonBits(m->buttons()), shiftBits(m->modifiers()),
-                        screenTwips(m));
-        });
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto* m = static_cast<QMouseEvent*>(e);
-        shell_.deliver([&] {
-            d.mouseUp(name_, surface, buttonBits(m->button()), shiftBits(m->modifiers()),
-                      screenTwips(m));
-        });
-        return true;
-    }
+    case QEvent::MouseButtonPress: entry = &Desktop::mouseDown; break;
+    case QEvent::MouseMove: entry = &Desktop::mouseMove; break;
+    case QEvent::MouseButtonRelease: entry = &Desktop::mouseUp; break;
     default: return false;
     }
+    if (!attached_) return false;
+    auto* m = static_cast<QMouseEvent*>(e);
+    // A move reports the buttons held, a press or release the button that changed.
+    const int buttons = buttonBits(e->type() == QEvent::MouseMove ? m->buttons() : m->button());
+    shell_.deliver([&] {
+        (shell_.desktop().*entry)(name_, surface, buttons, shiftBits(m->modifiers()),
+                                  screenTwips(m));
+    });
+    return true;
 }
 
 void ShellWindow::keyDown(const std::string& control, QKeyEvent* e) {
