@@ -101,11 +101,12 @@ int main(int argc, char** argv) {
     platform::qt::QtPictures pictures({folder});
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
+    platform::NoHistory history;
     platform::Desktop desktop;
     platform::Scheduler scheduler;
     platform::qt::QtShell shell(desktop, scheduler);
     core::Pimlet game{
-        {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics}};
+        {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
     shell.deliver([&] { core::startProgram(game); });
 
     // The clock the game should agree with, from the moment the letters are due.

@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     platform::qt::QtPictures pictures(folder.pictures);
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
+    platform::NoHistory history;
 
     platform::Desktop desktop;
     platform::Scheduler scheduler;
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     }
 
     core::Pimlet game{
-        {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics}};
+        {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
     shell.deliver([&] { core::startProgram(game); });
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/history.h"
 #include "platform/picture.h"
 
 #include <optional>
@@ -68,6 +69,7 @@ struct Services {
     Pictures& pictures;
     Random& random;
     Diagnostics& diagnostics;
+    History& history;
 };
 
 } // namespace platform

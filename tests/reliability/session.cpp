@@ -19,7 +19,8 @@ Session::Session(platform::TextFiles* files, std::uint64_t seed)
       game_{{},
             ui_,
             timers_,
-            {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_}} {
+            {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_,
+             history_}} {
     ui_.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
     core::startProgram(game_);
 }

@@ -70,6 +70,7 @@ private:
     SteadyPictures pictures_;
     platform::ClockSeededRandom random_;
     CountingDiagnostics diagnostics_;
+    platform::NoHistory history_;
     core::Pimlet game_;
 };
 

@@ -64,10 +64,25 @@ public:
     std::vector<std::string> lines;
 };
 
+// Games kept in memory; `figures` is what the statistics read, `failWrites` fails every record.
+class MemoryHistory final : public platform::History {
+public:
+    bool record(const platform::GameRecord& game) override {
+        if (failWrites) return false;
+        games.push_back(game);
+        return true;
+    }
+    std::optional<platform::Statistics> statistics() override { return figures; }
+
+    std::vector<platform::GameRecord> games;
+    std::optional<platform::Statistics> figures = platform::Statistics{};
+    bool failWrites = false;
+};
+
 // The fakes of every service, handed to the game as one bundle.
 struct FakeServices {
     platform::Services services() {
-        return {beeper, process, files, pictures, random, diagnostics};
+        return {beeper, process, files, pictures, random, diagnostics, history};
     }
 
     CountingBeeper beeper;
@@ -76,6 +91,7 @@ struct FakeServices {
     FakePictures pictures;
     ScriptedRandom random;
     RecordingDiagnostics diagnostics;
+    MemoryHistory history;
 };
 
 } // namespace testkit
