@@ -46,7 +46,7 @@ def parse_args():
 
 def build(folder):
     subprocess.run(["cmake", "-S", str(REPO), "-B", str(folder),
-                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, stdout=subprocess.DEVNULL)
+                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPIMLET_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(folder), "-j", str(os.cpu_count() or 2), "--target",
                     "pimlet", "pimlet_bench_probe", "pimlet_bench_baseline",
                     "pimlet_bench_stopwatch"], check=True, stdout=subprocess.DEVNULL)

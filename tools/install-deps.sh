@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and playing Pimlet needs. Quick when all
-# of them are already there; needs root (or sudo) otherwise.
+# Installs the Debian packages that one use of the project needs. Quick when all of them are
+# already there; needs root (or sudo) otherwise.
+#   tools/install-deps.sh play    building the game, making its .deb, and playing it
+#   tools/install-deps.sh test    all of the above, and what the tests, fuzzers and benchmark need
 set -euo pipefail
 
-packages=(
-  # build
-  cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libgmock-dev
-  clang-format
+play_packages=(
+  # build the game and make its .deb (CPack's library scan runs dpkg-shlibdeps and file)
+  cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev dpkg-dev file
   # run: the X11 platform plugin and a Japanese font for the designs' Japanese faces
   qt6-qpa-plugins fonts-ipafont-gothic
+)
+
+test_packages=(
+  # unit tests and the format check
+  libgtest-dev libgmock-dev clang-format
   # end-to-end tests, screenshots and benchmark probes
   xvfb xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   libxext-dev
-  # the art script, packaging checks and the fuzzers
-  python3 python3-pil desktop-file-utils appstream dpkg-dev clang libclang-rt-14-dev
+  # the art script and the fuzzers
+  python3 python3-pil clang libclang-rt-14-dev
+  # the packaging check
+  lintian desktop-file-utils appstream
 )
+
+case "${1:-}" in
+  play) packages=("${play_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 play|test" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
