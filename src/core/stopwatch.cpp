@@ -4,7 +4,9 @@ namespace core {
 
 namespace {
 std::string twoDigits(std::int16_t v) {
-    return (v < 10 ? "0" : "") + std::to_string(v);
+    std::string digits = std::to_string(v);
+    if (v < 10) digits.insert(digits.begin(), '0');
+    return digits;
 }
 } // namespace
 

@@ -19,7 +19,8 @@ void storeName(core::Pimlet& g) {
     // A name entry closed by its close box is gone with its text: the name is empty.
     const std::string name = entry ? entry->control("Text1").caption() : std::string();
     std::string& line = g.state.rankLines[static_cast<std::size_t>(g.state.rankIndex)];
-    line += " " + storedName(name);
+    line += ' ';
+    line += storedName(name);
     const bool written = writeRankFile(g.sys.files, g.state.rankLines);
     g.timer("Timer5").setEnabled(false);
     if (!written) tellSaveFailed(g);

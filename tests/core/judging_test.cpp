@@ -22,8 +22,10 @@ protected:
     }
     std::string cells() {
         std::string all;
-        for (int n = 1; n <= 5; ++n)
-            all += (n > 1 ? "|" : "") + cell(n);
+        for (int n = 1; n <= 5; ++n) {
+            if (n > 1) all += '|';
+            all += cell(n);
+        }
         return all;
     }
     Colour centreColour() { return control("Form1", "Label3").foreColour(); }

@@ -29,7 +29,7 @@ inline std::string storedLine(int tenths, const std::string& name) {
 inline std::vector<std::string> ladder(int count = 101) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i)
-        lines.push_back(storedLine(100 + 10 * i, "p" + std::to_string(i)));
+        lines.push_back(storedLine(100 + 10 * i, std::string("p").append(std::to_string(i))));
     return lines;
 }
 
