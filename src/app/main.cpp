@@ -1,3 +1,4 @@
+#include "app/options.h"
 #include "core/program.h"
 #include "platform/game_folder.h"
 #include "platform/qt/look.h"
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QScreen>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -49,8 +51,27 @@ QIcon programIcon() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Options are read before Qt opens a display, so that --help works anywhere.
+    const app::CommandLine line = app::parseCommandLine(app::argumentsOf(argc, argv));
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "pimlet: %s\nTry 'pimlet --help' for the options.\n",
+                     line.error.c_str());
+        return 2;
+    }
+    if (line.options.help || line.options.version) {
+        std::fputs((line.options.help ? app::helpText() : app::versionText()).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+
     preferX11();
-    QApplication app(argc, argv);
+    // Qt sees no argument: they are all the game's own, and none of them is one of Qt's.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    // The windows name the desktop entry, so that docks and task bars group them with their
+    // launcher: WM_CLASS on X11 matches the entry's StartupWMClass, the desktop file name
+    // serves Wayland.
+    QApplication::setApplicationName(QStringLiteral("pimlet"));
+    QApplication::setDesktopFileName(QStringLiteral("org.pimlet.Pimlet"));
     // The game decides when it ends (Alt+F4), never the closing of a window.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
