@@ -3,6 +3,7 @@
 #include "platform/history.h"
 #include "platform/picture.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,14 +30,22 @@ public:
 // ends.
 class TextFiles {
 public:
+    using LineUpdate = std::function<std::vector<std::string>(std::vector<std::string> lines)>;
+
     virtual ~TextFiles() = default;
-    // nullopt when the file does not exist or cannot be read.
+    // nullopt when the file does not exist or cannot be read: it is no regular file, it is
+    // too large to be a text file of the game, or it is a link that may not be followed.
     virtual std::optional<std::vector<std::string>> readLines(const std::string& name) = 0;
-    // True when a file of that name is there, readable or not.
+    // True when something of that name is there, readable or not.
     virtual bool exists(const std::string& name) = 0;
     // Replaces the file with these lines, each ending CR LF, all or nothing: on failure the
-    // old file stays as it was and false is returned.
+    // old file stays as it was and false is returned. A file that is there but cannot be read
+    // is never replaced.
     virtual bool replaceLines(const std::string& name, const std::vector<std::string>& lines) = 0;
+    // The same, with the lines made from the file's lines as they are on disk at that moment
+    // (none when there is no file), under a lock that another copy of the game replacing the
+    // same file waits for: neither copy loses what the other stored.
+    virtual bool updateLines(const std::string& name, const LineUpdate& update) = 0;
 };
 
 class Pictures {

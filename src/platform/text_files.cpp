@@ -1,17 +1,5 @@
 #include "platform/text_files.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
-
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 namespace platform {
 
 std::vector<std::string> splitLines(std::string_view bytes) {
@@ -28,75 +16,54 @@ std::vector<std::string> splitLines(std::string_view bytes) {
 }
 
 std::optional<std::vector<std::string>> DiskTextFiles::readLines(const std::string& name) {
-    std::ifstream in(folder_ / name, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return splitLines(bytes);
+    DiskFile file;
+    if (DiskFile::open(folder_ / name, file) != DiskFile::Found::File) return std::nullopt;
+    const std::optional<std::string> bytes = file.readAll();
+    if (!bytes) return std::nullopt;
+    return splitLines(*bytes);
 }
 
 bool DiskTextFiles::exists(const std::string& name) {
     std::error_code ec;
-    return std::filesystem::exists(folder_ / name, ec) || ec;
-}
-
-namespace {
-
-#ifdef _WIN32
-bool writeAll(const std::filesystem::path& path, const std::string& bytes) {
-    FILE* f = _wfopen(path.c_str(), L"wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = _commit(_fileno(f)) == 0 && ok;
-    return std::fclose(f) == 0 && ok;
-}
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    return MoveFileExW(from.c_str(), to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
-#else
-bool writeAll(const std::filesystem::path& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0)
-            done += static_cast<std::size_t>(n);
-        else
-            ok = false;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
-}
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (std::rename(from.c_str(), to.c_str()) != 0) return false;
-    // Make the rename itself durable.
-    const int dir = ::open(to.parent_path().empty() ? "." : to.parent_path().c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    // A link that leads nowhere is there too.
+    const auto status = std::filesystem::symlink_status(folder_ / name, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return false;
     return true;
 }
-#endif
-
-} // namespace
 
 bool DiskTextFiles::replaceLines(const std::string& name, const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
+    return updateLines(name, [&](const std::vector<std::string>&) { return lines; });
+}
+
+bool DiskTextFiles::updateLines(const std::string& name, const LineUpdate& update) {
+    const std::filesystem::path named = folder_ / name;
+    // Each round ends with the file locked and still under its name, or with an answer; a
+    // file replaced while this copy waited for the lock sends it round again.
+    for (int round = 0; round < 100; ++round) {
+        DiskFile file;
+        bool created = false;
+        DiskFile::Found found = DiskFile::open(named, file);
+        if (found == DiskFile::Found::Missing) {
+            // An empty file to lock, so that two first stores wait for each other too.
+            found = DiskFile::create(named, file);
+            if (found == DiskFile::Found::Missing) continue;
+            created = true;
+        }
+        if (found == DiskFile::Found::Refused || !file.lock()) return false;
+        DiskFile now;
+        if (DiskFile::open(named, now) != DiskFile::Found::File || !now.sameAs(file)) continue;
+        const std::optional<std::string> bytes = file.readAll();
+        if (!bytes) return false;
+        std::string content;
+        for (const std::string& line : update(splitLines(*bytes))) {
+            content += line;
+            content += "\r\n";
+        }
+        if (file.replaceWith(content)) return true;
+        // A first store that failed leaves no file, as before it.
+        if (created) file.remove();
+        return false;
     }
-    const std::filesystem::path target = folder_ / name;
-    const std::filesystem::path temporary = folder_ / temporaryName(name);
-    if (writeAll(temporary, bytes) && renameOver(temporary, target)) return true;
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
     return false;
 }
 

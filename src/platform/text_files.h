@@ -1,25 +1,26 @@
 #pragma once
 
+#include "platform/disk_file.h"
 #include "platform/services.h"
 
 #include <filesystem>
 
 namespace platform {
 
-// Text files in one folder on disk (the game's folder). A replacement is written to a
-// temporary file beside the target, flushed to disk and renamed over it, so that a crash or a
-// full disk leaves either the old file or the new one, never a torn one.
+// Text files in one folder on disk (the game's folder), read and replaced by the rules of
+// DiskFile. A replacement is written to a temporary file beside the target, flushed to disk and
+// renamed over it, so that a crash or a full disk leaves either the old file or the new one,
+// never a torn one.
 class DiskTextFiles final : public TextFiles {
 public:
     explicit DiskTextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     std::optional<std::vector<std::string>> readLines(const std::string& name) override;
     bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+    bool updateLines(const std::string& name, const LineUpdate& update) override;
     bool exists(const std::string& name) override;
 
     const std::filesystem::path& folder() const { return folder_; }
-    // The temporary file a replacement of `name` goes through; a later replacement reuses it.
-    static std::string temporaryName(const std::string& name) { return "." + name + ".new"; }
 
 private:
     std::filesystem::path folder_;

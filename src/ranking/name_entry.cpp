@@ -13,17 +13,26 @@ constexpr int enterKey = 13;
 
 // The lines were sorted with the new result tracked when it was placed, so `rankIndex` is the
 // new result's own line, also among equal keys; nothing else touches the lines until this
-// commit (F2 reads the file for display only).
+// commit (F2 reads the file for display only). The named line is placed anew among the
+// lines on disk: another copy of the game may have stored results since.
 void storeName(core::Pimlet& g) {
+    core::GameState& s = g.state;
     const Window* entry = g.ui.find("Dialog4");
     // A name entry closed by its close box is gone with its text: the name is empty.
     const std::string name = entry ? entry->control("Text1").caption() : std::string();
-    std::string& line = g.state.rankLines[static_cast<std::size_t>(g.state.rankIndex)];
+    std::string line = s.rankLines[static_cast<std::size_t>(s.rankIndex)];
     line += ' ';
     line += storedName(name);
-    const bool written = writeRankFile(g.sys.files, g.state.rankLines);
+    std::optional<Placed> stored = storeRecord(g.sys.files, line);
     g.timer("Timer5").setEnabled(false);
-    if (!written) tellSaveFailed(g);
+    if (!stored) {
+        tellSaveFailed(g);
+        return;
+    }
+    s.rankLines = std::move(stored->lines);
+    s.rankKeys = stored->keys;
+    s.sortedKeys = stored->keys;
+    s.rankIndex = stored->index;
 }
 
 } // namespace
@@ -84,6 +93,10 @@ void commitNameEntry(core::Pimlet& g) {
 
 bool namePending(core::Pimlet& g) {
     return g.timer("Timer5").enabled();
+}
+
+void storeConfirmedName(core::Pimlet& g) {
+    if (namePending(g)) commitNameEntry(g);
 }
 
 void commitPendingNow(core::Pimlet& g) {

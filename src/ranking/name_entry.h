@@ -22,6 +22,10 @@ void commitNameEntry(core::Pimlet& g);
 // A result is waiting for its name (the name entry is open or was closed moments ago).
 bool namePending(core::Pimlet& g);
 
+// Before the program ends, by any road: stores now what the next tick of Timer5 would store,
+// a result whose name was confirmed. A name entry still on the screen stays unstored.
+void storeConfirmedName(core::Pimlet& g);
+
 // Stores the waiting result now, under what the name box holds, and takes the name entry away.
 // A new result is placed only after this, so the two never share the placement's lines.
 void commitPendingNow(core::Pimlet& g);

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ranking {
 
@@ -62,6 +63,35 @@ bool writeRankFile(platform::TextFiles& files,
     // A file that is there but cannot be read is never replaced: its results would be lost.
     if (!files.readLines(rankFileName) && files.exists(rankFileName)) return false;
     return files.replaceLines(rankFileName, std::vector<std::string>(lines.begin(), lines.end()));
+}
+
+Placed placeLine(const std::vector<std::string>& fileLines, std::string line) {
+    constexpr std::size_t newSlot = rankLineCount - 1;
+    Placed p;
+    for (std::size_t i = 0; i < newSlot; ++i)
+        p.lines[i] = i < fileLines.size() ? fileLines[i] : placeholderLine;
+    p.lines[newSlot] = std::move(line);
+    for (std::size_t j = 0; j < p.lines.size(); ++j)
+        p.keys[j] = keyOf(p.lines[j]);
+    std::array<std::size_t, rankLineCount> origin;
+    std::iota(origin.begin(), origin.end(), std::size_t{0});
+    exchangeSort(p.keys, [&](int i, int j) {
+        std::swap(p.lines[static_cast<std::size_t>(i)], p.lines[static_cast<std::size_t>(j)]);
+        std::swap(origin[static_cast<std::size_t>(i)], origin[static_cast<std::size_t>(j)]);
+    });
+    p.index = static_cast<std::int16_t>(std::find(origin.begin(), origin.end(), newSlot) -
+                                        origin.begin());
+    return p;
+}
+
+std::optional<Placed> storeRecord(platform::TextFiles& files, const std::string& line) {
+    Placed placed;
+    const bool stored = files.updateLines(rankFileName, [&](std::vector<std::string> onDisk) {
+        placed = placeLine(onDisk, line);
+        return std::vector<std::string>(placed.lines.begin(), placed.lines.end());
+    });
+    if (!stored) return std::nullopt;
+    return placed;
 }
 
 } // namespace ranking

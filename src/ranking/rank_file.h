@@ -55,6 +55,22 @@ std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files)
 // but cannot be read.
 bool writeRankFile(platform::TextFiles& files, const std::array<std::string, rankLineCount>& lines);
 
+// A new record among the first 101 lines of a file: slots the file has no line for hold the
+// slowest result, the new line takes the last slot (the file's 101st line is dropped), and
+// the exchange sort orders them. `index` is where the new line ended up, which among equal
+// keys is after the older lines.
+struct Placed {
+    std::array<std::string, rankLineCount> lines;
+    std::array<std::int16_t, rankLineCount> keys{};
+    std::int16_t index = 0;
+};
+Placed placeLine(const std::vector<std::string>& fileLines, std::string line);
+
+// Stores a new record: placed, by placeLine, among the lines the file holds at this moment,
+// which another copy of the game may have changed since they were shown, and written under the
+// file's lock. nullopt when the file cannot be read or written: nothing was stored.
+std::optional<Placed> storeRecord(platform::TextFiles& files, const std::string& line);
+
 // The game's exchange sort of the 101 keys: for each i, every later j whose key is strictly
 // smaller is exchanged with i. `exchange(i, j)` moves whatever travels with the keys. A line
 // added last to a sorted list ends up after the older lines with the same key.

@@ -2,6 +2,7 @@
 
 #include "core/countdown.h"
 #include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
 #include "ui/help_about.h"
 #include "ui/hide_restore.h"
 #include "ui/keyboard_window.h"
@@ -31,6 +32,8 @@ void toggleBeep(core::Pimlet& g) {
 }
 
 void quitNow(core::Pimlet& g) {
+    // A name confirmed moments ago would be lost with the process: it is the one thing written.
+    ranking::storeConfirmedName(g);
     g.sys.process.quitNow();
 }
 

@@ -21,7 +21,8 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift);
 // F3: a miss beeps or not, until the next countdown tick sets it back.
 void toggleBeep(core::Pimlet& g);
 
-// Alt+F4: the program ends at once; nothing is saved.
+// Alt+F4, and every other end of the program: it ends at once, no close handler runs, and
+// the only thing written is a result whose name was confirmed but not yet stored.
 void quitNow(core::Pimlet& g);
 
 } // namespace ui

@@ -1,5 +1,8 @@
+#include "ranking/name_entry.h"
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
+
+#include <functional>
 
 namespace {
 
@@ -72,6 +75,61 @@ TEST_F(NameEntry, TheCommitWaitsWhileTheWindowIsOpenAndComesWithinTwoSecondsOfIt
     advance(1);
     EXPECT_EQ(files.writes, 1);
     EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
+}
+
+// Every end of the program: Alt+F4, the desktop's close request on the strip, and a signal
+// (the session ends, Ctrl+C), which the shell turns into storeConfirmedName before the end.
+TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) {
+    struct Way {
+        const char* name;
+        std::function<void()> end;
+        int quits;
+    };
+    const Way ways[] = {
+        {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1},
+        {"close request", [this] { closeByBox("Form1"); }, 1},
+        {"signal", [this] { ranking::storeConfirmedName(game); }, 0},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        store(testkit::ladder());
+        files.writes = 0;
+        process.quits = 0;
+        complete(155);
+        typeName("abc");
+        enterInName();
+        advance(300);
+        way.end();
+        EXPECT_EQ(process.quits, way.quits);
+        EXPECT_EQ(files.writes, 1);
+        EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
+        EXPECT_FALSE(timers.timer("Timer5").enabled());
+        advance(2000); // had the program lived on, the result is stored once
+        EXPECT_EQ(files.writes, 1);
+    }
+}
+
+TEST_F(NameEntry, ANameEntryStillOpenAtTheEndStaysUnstored) {
+    const std::string before = testkit::RankingFixture::fileBytes();
+    complete(155);
+    closeByBox("Dialog"); // the main window takes the keys; the name entry stays open
+    typeName("ab");
+    press(ui::keyF4, platform::altBit);
+    ranking::storeConfirmedName(game);
+    EXPECT_EQ(process.quits, 1);
+    EXPECT_EQ(files.writes, 0);
+    EXPECT_EQ(testkit::RankingFixture::fileBytes(), before);
+}
+
+TEST_F(NameEntry, AnEndWithNothingWaitingWritesNothing) {
+    complete(155);
+    typeName("abc");
+    clickOk();
+    advance(2000);
+    ASSERT_EQ(files.writes, 1);
+    press(ui::keyF4, platform::altBit);
+    EXPECT_EQ(process.quits, 1);
+    EXPECT_EQ(files.writes, 1);
 }
 
 TEST_F(NameEntry, AnEmptyNameIsStoredWithATrailingSpace) {

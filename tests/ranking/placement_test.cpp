@@ -261,8 +261,71 @@ TEST_F(Placement, F2BeforeTheCommitLeavesTheWaitingResultAlone) {
     clickOk();
     advance(2000);
     const std::vector<std::string> after = stored();
-    EXPECT_EQ(after[0], ladder()[0]); // the lines of the placement, as they were read
+    // The commit places the name among the lines on disk now: what changed there is kept.
+    EXPECT_EQ(after[0], storedLine(20, "elsewhere"));
     EXPECT_EQ(after[6], "0155 00:15:05 003 12 abc");
+}
+
+// Another copy of the game in the same folder stored a result after this one's placement: the
+// commit places the named result among the lines on disk, by the same rule.
+TEST_F(Placement, AResultAnotherCopyStoredMeanwhileIsKeptAndTiesGoAfterIt) {
+    struct Case {
+        int otherTenths;
+        std::size_t otherAt, oursAt;
+    };
+    for (const Case c : {Case{125, 3, 7}, Case{155, 6, 7}, Case{20, 0, 7}}) {
+        SCOPED_TRACE(c.otherTenths);
+        store(ladder());
+        complete(155);
+        typeName("abc");
+        enterInName();
+        std::vector<std::string> other = ladder();
+        other.insert(other.begin() + static_cast<long>(c.otherAt),
+                     storedLine(c.otherTenths, "other"));
+        other.pop_back();
+        store(other);
+        advance(2000);
+        const std::vector<std::string> after = stored();
+        ASSERT_EQ(after.size(), 101u);
+        EXPECT_EQ(after[c.otherAt], storedLine(c.otherTenths, "other"));
+        EXPECT_EQ(after[c.oursAt], "0155 00:15:05 003 12 abc");
+        EXPECT_EQ(after[100], other[99]);
+        EXPECT_EQ(game.state.rankIndex, static_cast<std::int16_t>(c.oursAt));
+    }
+}
+
+TEST_F(Placement, ALockHeldByAnotherCopyTooLongLeavesTheFileAndTellsThePlayer) {
+    store(ladder());
+    const std::string before = fileBytes();
+    complete(155);
+    typeName("abc");
+    clickOk();
+    files.lockHeld = true;
+    advance(2000);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(visible("Dialog8"));
+    EXPECT_FALSE(timers.timer("Timer5").enabled());
+}
+
+// Letters typed on during a countdown complete a game at 0 tenths.
+TEST_F(Placement, AGameOfNoTimeShowsItsResultsAndIsNotPlaced) {
+    for (const bool withFile : {true, false}) {
+        SCOPED_TRACE(withFile);
+        files.bytes.clear();
+        if (withFile) store(ladder());
+        const auto before = files.bytes;
+        complete(0);
+        EXPECT_TRUE(visible("Dialog"));
+        EXPECT_EQ(caption("Dialog", "Label8"), "秒間 - 文字");
+        EXPECT_FALSE(ui.exists("Dialog4") && visible("Dialog4"));
+        EXPECT_FALSE(ui.exists("Dialog5") && visible("Dialog5"));
+        EXPECT_FALSE(timers.timer("Timer5").enabled());
+        EXPECT_EQ(game.state.cursor, 0);
+        advance(4000);
+        EXPECT_EQ(files.bytes, before);
+        EXPECT_EQ(files.writes, 0);
+        closeByBox("Dialog");
+    }
 }
 
 TEST_F(Placement, ASecondGameStoresTheWaitingNameBeforeItIsPlaced) {

@@ -4,11 +4,14 @@
 //
 //   crash_injector [kills] [seed]     (defaults: 300 kills, a random seed)
 //   crash_injector --in-place [kills] [seed]
+//   crash_injector --two-copies [kills] [seed]
 //
 // --in-place rewrites the file where it stands, as a plain truncate and write does: the
-// checks must catch it, which shows that they can see a torn file.
+// checks must catch it, which shows that they can see a torn file. --two-copies runs two
+// copies of the game that store results in the same file at the same time (two_copies.cpp).
 
 #include "ranking_content.h"
+#include "two_copies.h"
 
 #include "platform/text_files.h"
 #include "ranking/rank_file.h"
@@ -125,8 +128,13 @@ int fail(const char* what, int kill, std::uint64_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
+    bool twoCopies = false;
     if (argc > 1 && std::string(argv[1]) == "--in-place") {
         inPlace = true;
+        --argc;
+        ++argv;
+    } else if (argc > 1 && std::string(argv[1]) == "--two-copies") {
+        twoCopies = true;
         --argc;
         ++argv;
     }
@@ -134,11 +142,11 @@ int main(int argc, char** argv) {
     const std::uint64_t seed =
         argc > 2 ? std::strtoull(argv[2], nullptr, 10)
                  : std::random_device{}() * 4294967296ull + std::random_device{}();
+    if (twoCopies) return reliability::killTwoCopies(kills, seed);
     std::mt19937_64 random(seed);
     reliability::ScratchFolder scratch("crash");
     const fs::path folder = scratch.path();
     const fs::path target = folder / rankFile;
-    const fs::path temporary = folder / platform::DiskTextFiles::temporaryName(rankFile);
 
     const long micros = rewriteMicros(folder);
     std::uint64_t stored = 0; // the generation the file is known to hold
@@ -194,20 +202,21 @@ int main(int argc, char** argv) {
         const auto lines = ranking::readRankFile(files);
         if (!lines || lines->size() != 101)
             return fail("the file does not read as 101 lines", k, seed);
-        if (fs::exists(temporary)) ++strayTemporary;
+        if (reliability::temporariesIn(folder) != 0) ++strayTemporary;
     }
 
     // A later start rewrites the file over whatever the last kill left behind.
     if (!rewrite(files, rankingOfGeneration(stored + 1)))
         return fail("the rewrite after the last kill failed", kills, seed);
-    if (fs::exists(temporary)) return fail("a temporary file stayed after a rewrite", kills, seed);
+    if (reliability::temporariesIn(folder) != 0)
+        return fail("a temporary file stayed after a rewrite", kills, seed);
 
     std::printf("kills survived: %d of %d (seed %" PRIu64 ")\n", kills, kills, seed);
     std::printf("  one rewrite takes about %ld us; %" PRIu64 " rewrites completed between kills\n",
                 micros, rewritesDone);
     std::printf("  file held the old ranking after %d kills, the new one after %d\n", keptOld,
                 tookNew);
-    std::printf("  %d kills left the temporary file behind; the next rewrite replaced it\n",
+    std::printf("  %d kills left a temporary file behind; the next rewrite removed it\n",
                 strayTemporary);
     return 0;
 }

@@ -41,9 +41,7 @@ protected:
     StoringFails() : scratch("disk"), folder(scratch.path()), files(folder) {}
 
     fs::path rankFile() const { return folder / ranking::rankFileName; }
-    bool temporaryLeft() const {
-        return fs::exists(folder / platform::DiskTextFiles::temporaryName(ranking::rankFileName));
-    }
+    bool temporaryLeft() const { return reliability::temporariesIn(folder) != 0; }
     void writeOldRanking() { std::ofstream(rankFile(), std::ios::binary) << fileBytes(oldRanking); }
     // A game among the best ten, named and committed; true when it was stored.
     static bool playNamedGame(Session& session) {

@@ -1,5 +1,8 @@
 #include "ranking_content.h"
 
+#include "platform/disk_file.h"
+#include "ranking/rank_file.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -73,6 +76,13 @@ ScratchFolder::ScratchFolder(const std::string& purpose)
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+int temporariesIn(const std::filesystem::path& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += platform::isTemporaryOf(entry.path().filename().string(), ranking::rankFileName);
+    return count;
 }
 
 } // namespace reliability

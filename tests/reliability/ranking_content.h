@@ -23,6 +23,9 @@ std::optional<std::vector<std::string>> crLfLines(const std::string& bytes);
 // The whole file, or nullopt when it cannot be read.
 std::optional<std::string> readBytes(const std::filesystem::path& path);
 
+// Temporary files of replacements of the ranking file that are still in the folder.
+int temporariesIn(const std::filesystem::path& folder);
+
 // A folder of its own under the system's temporary folder, removed with this object.
 class ScratchFolder {
 public:

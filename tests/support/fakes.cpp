@@ -13,12 +13,21 @@ std::optional<std::vector<std::string>> MemoryFiles::readLines(const std::string
 }
 
 bool MemoryFiles::replaceLines(const std::string& name, const std::vector<std::string>& lines) {
-    if (failWrites) return false;
+    if (failWrites || unreadable.count(name)) return false;
     std::string content;
     for (const std::string& line : lines)
         content += line + "\r\n";
     bytes[name] = content;
     ++writes;
+    return true;
+}
+
+bool MemoryFiles::updateLines(const std::string& name, const LineUpdate& update) {
+    if (lockHeld) return false;
+    const auto lines = readLines(name);
+    if (!lines && exists(name)) return false;
+    if (!replaceLines(name, update(lines.value_or(std::vector<std::string>{})))) return false;
+    ++updates;
     return true;
 }
 

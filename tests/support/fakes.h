@@ -22,11 +22,13 @@ public:
     int quits = 0;
 };
 
-// Files in memory, as bytes; `failWrites` makes every replacement fail, as a full disk does.
+// Files in memory, as bytes; `failWrites` makes every replacement fail, as a full disk does,
+// and `lockHeld` every update, as another copy of the game that holds the lock too long does.
 class MemoryFiles final : public platform::TextFiles {
 public:
     std::optional<std::vector<std::string>> readLines(const std::string& name) override;
     bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
+    bool updateLines(const std::string& name, const LineUpdate& update) override;
     bool exists(const std::string& name) override {
         return bytes.count(name) != 0 || unreadable.count(name) != 0;
     }
@@ -34,7 +36,9 @@ public:
     std::map<std::string, std::string> bytes;
     std::set<std::string> unreadable;
     bool failWrites = false;
+    bool lockHeld = false;
     int writes = 0;
+    int updates = 0; // replacements made under the lock
 };
 
 // Pictures by name with their size in pixels; a name not in the table is missing.

@@ -1,0 +1,23 @@
+#include "platform/disk_file.h"
+
+#include <cstdio>
+
+namespace platform {
+
+std::string temporaryNameOf(std::string_view name, std::uint32_t token) {
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(token));
+    return "." + std::string(name) + "." + hex + ".new";
+}
+
+bool isTemporaryOf(std::string_view file, std::string_view name) {
+    const std::size_t size = 1 + name.size() + 1 + 8 + 4;
+    if (file.size() != size || file[0] != '.' || file.substr(1, name.size()) != name) return false;
+    const std::string_view tail = file.substr(1 + name.size());
+    if (tail[0] != '.' || tail.substr(9) != ".new") return false;
+    for (const char c : tail.substr(1, 8))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+} // namespace platform
