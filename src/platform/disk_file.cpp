@@ -7,7 +7,12 @@ namespace platform {
 std::string temporaryNameOf(std::string_view name, std::uint32_t token) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(token));
-    return "." + std::string(name) + "." + hex + ".new";
+    std::string file = ".";
+    file += name;
+    file += '.';
+    file += hex;
+    file += ".new";
+    return file;
 }
 
 bool isTemporaryOf(std::string_view file, std::string_view name) {
