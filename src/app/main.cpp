@@ -6,6 +6,11 @@
 #include "platform/qt/qt_shell.h"
 #include "platform/random.h"
 #include "platform/text_files.h"
+#include "ranking/name_entry.h"
+
+#ifndef _WIN32
+#include "platform/qt/end_signals.h"
+#endif
 
 #include <QApplication>
 #include <QIcon>
@@ -97,6 +102,13 @@ int main(int argc, char** argv) {
 
     core::Pimlet game{
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
+#ifndef _WIN32
+    // The end of the session or Ctrl+C: a confirmed name is stored first, as on Alt+F4.
+    platform::qt::EndSignals endSignals([&](int signal) {
+        shell.deliver([&] { ranking::storeConfirmedName(game); });
+        platform::qt::EndSignals::endAs(signal);
+    });
+#endif
     shell.deliver([&] { core::startProgram(game); });
     return QApplication::exec();
 }
