@@ -16,7 +16,7 @@ test_packages=(
   # unit tests and the format check
   libgtest-dev libgmock-dev clang-format
   # end-to-end tests, screenshots and benchmark probes
-  xvfb xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
+  xvfb openbox xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   libxext-dev
   # the art script and the fuzzers
   python3 python3-pil clang libclang-rt-14-dev

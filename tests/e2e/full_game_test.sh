@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Plays a whole game through the real binary: F7 shows the keyboard, F1 starts, the letters are
 # read off the keyboard window and typed; then the results window opens, the name is typed into
-# the name entry, and the ranking file stores it in first place.
+# the name entry, and the ranking file stores it in first place. A third argument names the
+# window manager to play under (openbox); without it the X server is bare.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
+window_manager=${3:-}
 
+start_x_server
+start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 xdotool key F7

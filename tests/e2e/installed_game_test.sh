@@ -20,7 +20,8 @@ cleanup() {
   dpkg -r pimlet >/dev/null 2>&1 || true
   rm -rf "$home" "$empty"
 }
-trap cleanup EXIT
+at_exit cleanup
+start_x_server
 [ -x /usr/bin/pimlet ] || fail "/usr/bin/pimlet is not installed"
 for f in /usr/share/pimlet/pic1.gif /usr/share/pimlet/pimlet.log \
   /usr/share/applications/org.pimlet.Pimlet.desktop /usr/share/icons/hicolor/48x48/apps/pimlet.png; do

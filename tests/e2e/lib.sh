@@ -1,5 +1,5 @@
-# Helpers for the end-to-end tests: the real binary on the X server in $DISPLAY, driven with
-# xdotool as a player would.
+# Helpers for the end-to-end tests: the real binary on an X server of the test's own, driven
+# with xdotool as a player would.
 set -euo pipefail
 
 fail() {
@@ -7,15 +7,79 @@ fail() {
   exit 1
 }
 
+# What the test started ends with it, the last started first: at_exit COMMAND
+exit_actions=()
+at_exit() {
+  exit_actions=("$1" "${exit_actions[@]}")
+}
+run_exit_actions() {
+  local action
+  for action in "${exit_actions[@]}"; do eval "$action" 2>/dev/null || true; done
+}
+trap run_exit_actions EXIT
+
+# Starts an X server of the test's own and points DISPLAY at it, also when the player has a
+# display: the keys, names and Alt+F4 a test types must never reach the player's windows. Xvfb
+# picks a free display itself and names it once it takes connections, so tests run side by side
+# never meet on one display: start_x_server [XVFB OPTIONS...]
+start_x_server() {
+  local dir pid
+  dir=$(mktemp -d)
+  at_exit "rm -rf '$dir'"
+  : >"$dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$dir/display" >"$dir/log" 2>&1 &
+  pid=$!
+  at_exit "kill $pid"
+  local number=""
+  for _ in $(seq 200); do
+    read -r number <"$dir/display" && break
+    kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$dir/log")"
+    sleep 0.05
+  done
+  [ -n "$number" ] || fail "Xvfb named no display"
+  own_display=":$number"
+  export DISPLAY=$own_display
+  # The game on this X server only, with none of the player's session around it: no Wayland,
+  # no input method, and no session bus (neither the player's nor one launched on demand,
+  # which would write into the home folder).
+  export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
+  unset WAYLAND_DISPLAY QT_IM_MODULE XMODIFIERS
+}
+
+# Starts a window manager on the test's X server and waits until it manages windows:
+# start_window_manager NAME (openbox), or nothing for the bare X server.
+start_window_manager() {
+  local name=${1:-} dir pid
+  [ -n "$name" ] || return 0
+  [ -n "${own_display:-}" ] || fail "no X server of the test's own"
+  dir=$(mktemp -d)
+  at_exit "rm -rf '$dir'"
+  case $name in
+    # Its stock configuration, whatever the player keeps in theirs.
+    openbox) XDG_CONFIG_HOME=$dir openbox --sm-disable >"$dir/log" 2>&1 & ;;
+    *) fail "no window manager '$name' for the tests" ;;
+  esac
+  pid=$!
+  at_exit "kill $pid"
+  for _ in $(seq 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    kill -0 "$pid" 2>/dev/null || fail "$name did not start: $(cat "$dir/log")"
+    sleep 0.05
+  done
+  fail "$name did not take the screen"
+}
+
 # Starts the game in a fresh play folder: start_game BINARY [FILES TO COPY...]
 start_game() {
   local binary=$1
   shift
+  [ -n "${own_display:-}" ] || fail "no X server of the test's own"
   play=$(mktemp -d)
-  trap 'kill "$game_pid" 2>/dev/null || true; rm -rf "$play"' EXIT
+  at_exit "rm -rf '$play'"
   [ $# -gt 0 ] && cp "$@" "$play/"
   (cd "$play" && exec "$binary" >"$play/stdout.txt" 2>"$play/stderr.txt") &
   game_pid=$!
+  at_exit "kill $game_pid"
   main_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
     fail "the main window did not open"
 }

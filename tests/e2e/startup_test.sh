@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# The game opens its borderless strip at its place, and Alt+F4 ends it at once.
+# The game opens its borderless strip at its place, and Alt+F4 ends it at once. A third argument
+# names the window manager to start under (openbox); without it the X server is bare.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
+window_manager=${3:-}
 
+start_x_server
+start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
 eval "$(geometry_of "$main_window")"
 [ "$X,$Y" = "505,422" ] || fail "main window at $X,$Y, not 505,422"
