@@ -69,11 +69,12 @@ start_window_manager() {
   fail "$name did not take the screen"
 }
 
-# Starts the game in a fresh play folder: start_game BINARY [FILES TO COPY...]
+# Starts the game in a fresh play folder, on the test's X server (started here if the test
+# has none yet): start_game BINARY [FILES TO COPY...]
 start_game() {
   local binary=$1
   shift
-  [ -n "${own_display:-}" ] || fail "no X server of the test's own"
+  [ -n "${own_display:-}" ] || start_x_server
   play=$(mktemp -d)
   at_exit "rm -rf '$play'"
   [ $# -gt 0 ] && cp "$@" "$play/"
