@@ -7,6 +7,7 @@
 #include "platform/random.h"
 #include "platform/text_files.h"
 #include "ranking/name_entry.h"
+#include "ui/statistics_window.h"
 
 #ifndef _WIN32
 #include "platform/qt/end_signals.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
     platform::qt::installFontSubstitutes();
+    // --stats: the statistics window alone, over the same folder as the game's.
+    const bool statisticsOnly = QCoreApplication::arguments().contains(QStringLiteral("--stats"));
 
     const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
     platform::qt::QtBeeper beeper;
@@ -109,6 +112,11 @@ int main(int argc, char** argv) {
         platform::qt::EndSignals::endAs(signal);
     });
 #endif
-    shell.deliver([&] { core::startProgram(game); });
+    shell.deliver([&] {
+        if (statisticsOnly)
+            ui::startStatisticsProgram(game);
+        else
+            core::startProgram(game);
+    });
     return QApplication::exec();
 }

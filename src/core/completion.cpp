@@ -3,6 +3,7 @@
 #include "core/stopwatch.h"
 #include "ranking/placement.h"
 #include "ui/picture_window.h"
+#include "ui/statistics_window.h"
 
 #include <charconv>
 
@@ -68,6 +69,7 @@ void completeGame(Pimlet& g) {
     results.control("Label3").setCaption(s.timeText);
     // The ranking places the result here.
     ranking::placeResult(g);
+    ui::refreshStatistics(g);
 }
 
 } // namespace core

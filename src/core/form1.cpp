@@ -5,6 +5,7 @@
 #include "core/stopwatch.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
+#include "ui/command_menu.h"
 #include "ui/dragging.h"
 #include "ui/function_keys.h"
 #include "ui/hide_restore.h"
@@ -106,7 +107,10 @@ void installForm1(Pimlet& g) {
     on.keyDown = [&g](const std::string&, const KeyDown& k) {
         ui::dispatchFunctionKey(g, k.keyCode, k.shift);
     };
-    on.mouseDown = [&g](const MouseEvent& e) { ui::form1MouseDown(g, e); };
+    on.mouseDown = [&g](const MouseEvent& e) {
+        ui::form1MouseDown(g, e);
+        ui::openCommandMenu(g, e);
+    };
     on.mouseMove = [&g](const MouseEvent& e) { ui::form1MouseMove(g, e); };
     on.mouseUp = [&g](const MouseEvent& e) { ui::form1MouseUp(g, e); };
     // The main window has no close box: a close request from the desktop (Alt+F4 on most

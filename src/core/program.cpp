@@ -3,10 +3,12 @@
 #include "core/completion.h"
 #include "core/form1.h"
 #include "ranking/placement.h"
+#include "ui/command_menu.h"
 #include "ui/dragging.h"
 #include "ui/help_about.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
+#include "ui/statistics_window.h"
 
 namespace core {
 
@@ -18,6 +20,8 @@ void startProgram(Pimlet& g) {
     ui::installKeyboardWindow(g);
     ui::installHelpAndAbout(g);
     ui::installPictureDragging(g);
+    ui::installStatisticsWindow(g, ui::StatisticsOpening::FromGame);
+    ui::installCommandMenu(g);
     g.ui.show("Form1");
 }
 

@@ -8,7 +8,9 @@
 
 namespace platform {
 
-enum class ControlKind { Label, Frame, Button, TextBox, Image, PictureBox };
+// A Key is a raised key cap that shows its back colour and its caption centred, and takes no
+// input of its own; a Chart draws the control's chart (platform/chart.h).
+enum class ControlKind { Label, Frame, Button, TextBox, Image, PictureBox, Key, Chart };
 enum class Align { Left, Centre };
 
 struct Font {

@@ -66,6 +66,11 @@ void Control::setPicture(PicturePtr p) {
     }
     changed();
 }
+void Control::setChart(Chart c) {
+    if (c == chart_) return;
+    chart_ = std::move(c);
+    changed();
+}
 
 // ---- Window
 
@@ -216,6 +221,7 @@ void Desktop::hide(const std::string& name) {
 void Desktop::discard(const std::string& name) {
     if (windows_.erase(name) == 0) return;
     if (capture_ && capture_->window == name) capture_.reset();
+    if (menu_ && menu_->window == name) menu_.reset();
     if (active_ == name) active_.clear();
     record({Change::Discarded, name});
 }
@@ -250,7 +256,7 @@ MouseEvent Desktop::mouseEvent(const Window& w, const Surface& s, int button, in
         x = static_cast<float>(x * w.design().scaleWidth / w.width());
         y = static_cast<float>(y * w.design().scaleHeight / w.height());
     }
-    return {s, button, shift, x, y};
+    return {s, button, shift, x, y, screen};
 }
 
 void Desktop::mouseDown(const std::string& window, const Surface& s, int button, int shift,
@@ -300,6 +306,27 @@ void Desktop::closeRequest(const std::string& window) {
 
 void Desktop::userActivated(const std::string& window) {
     active_ = window;
+}
+
+void Desktop::popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen) {
+    if (!accepts(window)) return;
+    // The menu takes the pointer: the press that opened it gets no release.
+    capture_.reset();
+    menu_ = PopupMenu{++menuSerial_, window, std::move(items), screen};
+    record({Change::MenuOpened, window});
+}
+
+void Desktop::menuChosen(int serial, int item) {
+    if (!menu_ || menu_->serial != serial) return;
+    const PopupMenu chosen = *std::exchange(menu_, std::nullopt);
+    if (item < 0 || item >= static_cast<int>(chosen.items.size()) || !accepts(chosen.window))
+        return;
+    if (auto h = handlers_.find(chosen.window); h != handlers_.end() && h->second.menuChosen)
+        h->second.menuChosen(item);
+}
+
+void Desktop::menuClosed(int serial) {
+    if (menu_ && menu_->serial == serial) menu_.reset();
 }
 
 std::vector<Change> Desktop::takeChanges() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/chart.h"
 #include "platform/design.h"
 #include "platform/picture.h"
 
@@ -47,6 +48,24 @@ struct MouseEvent {
     int shift = 0;
     float x = 0;
     float y = 0;
+    Point screen{}; // the pointer on the screen, in twips
+};
+
+// One command of a pop-up menu: what it does and the keys that do the same ("F1"), if any.
+struct MenuItem {
+    std::string caption;
+    std::string keys;
+
+    friend bool operator==(const MenuItem&, const MenuItem&) = default;
+};
+
+// A pop-up menu a window opened at a point of the screen; `serial` tells one opening from the
+// next, so that a late answer about an older menu is not taken for the newer one.
+struct PopupMenu {
+    int serial = 0;
+    std::string window;
+    std::vector<MenuItem> items;
+    Point screen{};
 };
 
 // The game's handlers of one window, by window name; they outlive the window's instances.
@@ -61,6 +80,8 @@ struct WindowHandlers {
     // The player closed the window by its close box (or the desktop asked it to close). For
     // windows whose design has a close box the window is discarded before this runs.
     std::function<void()> closed;
+    // The player chose item `item` of the window's pop-up menu.
+    std::function<void(int item)> menuChosen;
 };
 
 class Control {
@@ -95,6 +116,10 @@ public:
     const PicturePtr& picture() const { return picture_; }
     void setPicture(PicturePtr p);
 
+    // What a chart control draws.
+    const Chart& chart() const { return chart_; }
+    void setChart(Chart c);
+
     // The shell reports text the player typed; the model does not echo it back.
     void takeTypedText(std::string text) { d_.caption = std::move(text); }
 
@@ -104,6 +129,7 @@ private:
     Window* owner_;
     ControlDesign d_;
     PicturePtr picture_;
+    Chart chart_;
 };
 
 class Window {
@@ -166,7 +192,7 @@ private:
 
 // What changed in the model since the shell last looked, in the order it happened.
 struct Change {
-    enum Kind { Created, Discarded, WindowProps, ControlProps, Activated };
+    enum Kind { Created, Discarded, WindowProps, ControlProps, Activated, MenuOpened };
     Kind kind;
     std::string window;
     int control = -1; // ControlProps: index into Window::controls()
@@ -208,6 +234,15 @@ public:
     void closeRequest(const std::string& window);
     void userActivated(const std::string& window); // "" when another program took the focus
 
+    // Opens a pop-up menu for the window at a point of the screen (twips), in place of one that
+    // is still open. The shell shows it and answers with the item chosen or with its closing.
+    void popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen);
+    const std::optional<PopupMenu>& menu() const { return menu_; }
+    // The player chose an item: the menu closes, then the window's menuChosen handler runs.
+    void menuChosen(int serial, int item);
+    // The menu closed without a choice (Escape, a click elsewhere).
+    void menuClosed(int serial);
+
     std::vector<Change> takeChanges();
 
 private:
@@ -229,6 +264,8 @@ private:
         Surface surface;
     };
     std::optional<Capture> capture_;
+    std::optional<PopupMenu> menu_;
+    int menuSerial_ = 0;
 };
 
 } // namespace platform

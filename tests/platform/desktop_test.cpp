@@ -128,4 +128,60 @@ TEST_F(DesktopTest, ChangesListEachChangedControlOnceInOrder) {
     EXPECT_TRUE(desktop.takeChanges().empty());
 }
 
+class DesktopMenu : public DesktopTest {
+protected:
+    DesktopMenu() {
+        desktop.on("Main").menuChosen = [this](int item) { chosen.push_back(item); };
+        desktop.show("Main");
+    }
+    std::vector<MenuItem> items{{"スタート", "F1"}, {"統計", ""}};
+    std::vector<int> chosen;
+};
+
+TEST_F(DesktopMenu, AChosenItemReachesTheWindowOnceAndClosesTheMenu) {
+    desktop.popUpMenu("Main", items, {2000, 1800});
+    ASSERT_TRUE(desktop.menu());
+    EXPECT_EQ(desktop.menu()->items, items);
+    EXPECT_EQ(desktop.menu()->screen.x, 2000);
+    const int serial = desktop.menu()->serial;
+    desktop.menuChosen(serial, 1);
+    desktop.menuChosen(serial, 0); // the same menu again: it is closed
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_FALSE(desktop.menu());
+}
+
+TEST_F(DesktopMenu, ALateAnswerAboutAnOlderMenuLeavesTheNewerOneOpen) {
+    desktop.popUpMenu("Main", items, {});
+    const int older = desktop.menu()->serial;
+    desktop.popUpMenu("Main", items, {});
+    desktop.menuClosed(older);
+    desktop.menuChosen(older, 0);
+    ASSERT_TRUE(desktop.menu());
+    EXPECT_TRUE(chosen.empty());
+    desktop.menuChosen(desktop.menu()->serial, 4); // no such item
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_FALSE(desktop.menu());
+}
+
+TEST_F(DesktopMenu, AHiddenOrDisabledWindowOpensNoMenuAndTakesNoChoice) {
+    desktop.window("Main").setEnabled(false);
+    desktop.popUpMenu("Main", items, {});
+    EXPECT_FALSE(desktop.menu());
+    desktop.window("Main").setEnabled(true);
+    desktop.popUpMenu("Main", items, {});
+    const int serial = desktop.menu()->serial;
+    desktop.window("Main").setEnabled(false);
+    desktop.menuChosen(serial, 0);
+    EXPECT_TRUE(chosen.empty());
+}
+
+TEST_F(DesktopMenu, TheMenuTakesThePointerFromThePressThatOpenedIt) {
+    desktop.mouseDown("Main", {"Label1"}, rightButton, 0, {1500 + 200, 1500 + 700});
+    desktop.popUpMenu("Main", items, {});
+    mice.clear();
+    desktop.mouseMove("Main", {}, 0, 0, {1500 + 30, 1500 + 30});
+    ASSERT_EQ(mice.size(), 1u);
+    EXPECT_EQ(mice[0].surface, Surface{}) << "the move is not captured by the pressed cell";
+}
+
 } // namespace

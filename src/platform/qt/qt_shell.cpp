@@ -3,6 +3,7 @@
 #include "platform/qt/shell_window.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -69,6 +70,11 @@ void QtShell::apply() {
                 }
                 continue;
             }
+            if (c.kind == Change::MenuOpened) {
+                if (desktop_.menu() && desktop_.menu()->window == c.window)
+                    showMenu(*desktop_.menu());
+                continue;
+            }
             if (!model) continue;
             if (!w) {
                 // A window gets its widgets when it is first shown: one that is only touched
@@ -87,6 +93,34 @@ void QtShell::apply() {
         }
     }
     applying_ = false;
+}
+
+// Qt's own menu, so that it looks and behaves as every other menu of the desktop. The items
+// carry no shortcuts of their own: the keys stay the window's.
+void QtShell::showMenu(const PopupMenu& m) {
+    if (menu_) menu_->close();
+    auto* menu = new QMenu(widget(m.window));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const int serial = m.serial;
+    for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
+        const MenuItem& item = m.items[static_cast<std::size_t>(i)];
+        QString text = QString::fromStdString(item.caption).replace(u'&', QStringLiteral("&&"));
+        if (!item.keys.empty()) text += u'\t' + QString::fromStdString(item.keys);
+        connect(menu->addAction(text), &QAction::triggered, this,
+                [this, serial, i] { deliver([&] { desktop_.menuChosen(serial, i); }); });
+    }
+    // Qt hides the menu before it reports the item chosen: the closing is told afterwards.
+    connect(menu, &QMenu::aboutToHide, this, [this, serial] {
+        QMetaObject::invokeMethod(
+            this, [this, serial] { deliver([&] { desktop_.menuClosed(serial); }); },
+            Qt::QueuedConnection);
+    });
+    menu_ = menu;
+    menu->popup(QPoint(m.screen.x / twipsPerPixel, m.screen.y / twipsPerPixel));
+}
+
+QMenu* QtShell::menu() const {
+    return menu_.data();
 }
 
 QWidget* QtShell::widget(const std::string& window) const {

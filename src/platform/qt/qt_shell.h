@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+class QMenu;
 class QWidget;
 
 namespace platform::qt {
@@ -41,12 +42,15 @@ public:
     QWidget* widget(const std::string& window) const;
     QWidget* widget(const std::string& window, int controlNumber) const;
     Desktop& desktop() { return desktop_; }
+    // The pop-up menu on the screen, if any.
+    QMenu* menu() const;
 
 private:
     void catchUp();
     void onTimer();
     void apply();
     void rearm();
+    void showMenu(const PopupMenu& m);
 
     Desktop& desktop_;
     Scheduler& scheduler_;
@@ -55,6 +59,7 @@ private:
     Millis armedFor_ = -1; // the due time the timer is set to
     std::map<std::string, QPointer<ShellWindow>> windows_;
     bool applying_ = false;
+    QPointer<QMenu> menu_;
 };
 
 } // namespace platform::qt

@@ -1,6 +1,7 @@
 #include "platform/qt/shell_window.h"
 
 #include "platform/qt/look.h"
+#include "platform/qt/painted_controls.h"
 #include "platform/qt/qt_shell.h"
 
 #include <QApplication>
@@ -172,6 +173,8 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
             w = image;
             break;
         }
+        case ControlKind::Key: w = new KeyCapWidget(this); break;
+        case ControlKind::Chart: w = new ChartWidget(this); break;
         }
         if (c.kind() != ControlKind::Button && c.kind() != ControlKind::TextBox)
             w->installEventFilter(this);
@@ -280,6 +283,19 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         if (fresh)
             static_cast<QLabel*>(w)->setPixmap(
                 QPixmap(QStringLiteral(":/pimlet/") + QString::fromStdString(c.resource())));
+        break;
+    case ControlKind::Key:
+        if (coloured)
+            setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        if (text) {
+            setFontOnce(w, a.qfont);
+            static_cast<KeyCapWidget*>(w)->setText(caption);
+        }
+        break;
+    case ControlKind::Chart:
+        if (coloured)
+            setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+        static_cast<ChartWidget*>(w)->setChart(c.chart(), c.border());
         break;
     }
     a.caption = c.caption();

@@ -1,0 +1,71 @@
+#include "platform/qt/painted_controls.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace platform::qt {
+
+void KeyCapWidget::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void KeyCapWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QBrush face(palette().color(QPalette::Window));
+    qDrawWinButton(&p, rect(), palette(), false, &face);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+void ChartWidget::setChart(const Chart& chart, bool border) {
+    if (chart == chart_ && border == border_) return;
+    chart_ = chart;
+    border_ = border;
+    update();
+}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    if (border_) qDrawShadePanel(&p, rect(), palette(), true, 1);
+
+    // Two pixels inside the border, so that a line along an edge stays whole.
+    const QRectF area = QRectF(rect()).adjusted(3, 3, -3, -3);
+    std::size_t positions = 0;
+    for (const ChartSeries& s : chart_.series)
+        positions = std::max(positions, s.values.size());
+    const double span = chart_.high - chart_.low;
+    if (positions == 0 || !(span > 0) || area.width() <= 0 || area.height() <= 0) return;
+
+    const double step = positions > 1 ? area.width() / static_cast<double>(positions - 1) : 0;
+    auto at = [&](std::size_t i, double v) {
+        const double x =
+            positions > 1 ? area.left() + step * static_cast<double>(i) : area.center().x();
+        const double share = std::clamp((v - chart_.low) / span, 0.0, 1.0);
+        return QPointF(x, area.bottom() - share * area.height());
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const ChartSeries& s : chart_.series) {
+        const QColor colour(s.colour.red(), s.colour.green(), s.colour.blue());
+        if (s.values.size() == 1) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            p.drawEllipse(at(0, s.values[0]), s.pixels + 1.5, s.pixels + 1.5);
+            continue;
+        }
+        QPolygonF line;
+        line.reserve(static_cast<qsizetype>(s.values.size()));
+        for (std::size_t i = 0; i < s.values.size(); ++i)
+            line.append(at(i, s.values[i]));
+        p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(line);
+    }
+}
+
+} // namespace platform::qt

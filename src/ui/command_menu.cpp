@@ -1,0 +1,53 @@
+#include "ui/command_menu.h"
+
+#include "ui/function_keys.h"
+#include "ui/statistics_window.h"
+
+namespace ui {
+
+using namespace platform;
+
+namespace {
+
+// The captions of the help window, in the order of its lines.
+constexpr Command commandTable[] = {
+    {"スタート", "F1", keyF1, 0},
+    {"ランキング", "F2", keyF2, 0},
+    {"ビープ音 ON/OFF", "F3", keyF3, 0},
+    {"最小化/復元", "F5", keyF5, 0},
+    {"画像表示/非表示", "F6", keyF6, 0},
+    {"キーボード表示", "F7", keyF7, 0},
+    {"ヘルプ", "F8", keyF8, 0},
+    {"バージョン情報", "F9", keyF9, 0},
+    {"統計", "", 0, 0},
+    {"終了", "Alt+F4", keyF4, altBit},
+};
+
+} // namespace
+
+std::span<const Command> commands() {
+    return commandTable;
+}
+
+void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
+    if (e.button != rightButton) return;
+    std::vector<MenuItem> items;
+    for (const Command& c : commands())
+        items.push_back({std::string(c.caption), std::string(c.keys)});
+    g.ui.popUpMenu("Form1", std::move(items), e.screen);
+}
+
+void runCommand(core::Pimlet& g, int item) {
+    if (item < 0 || item >= static_cast<int>(commands().size())) return;
+    const Command& c = commands()[static_cast<std::size_t>(item)];
+    if (c.keyCode != 0)
+        dispatchFunctionKey(g, c.keyCode, c.shift);
+    else
+        showStatistics(g);
+}
+
+void installCommandMenu(core::Pimlet& g) {
+    g.ui.on("Form1").menuChosen = [&g](int item) { runCommand(g, item); };
+}
+
+} // namespace ui

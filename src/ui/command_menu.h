@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/pimlet.h"
+
+#include <span>
+#include <string_view>
+
+namespace ui {
+
+// One command of the main window's pop-up menu and the key that runs it. A command without a
+// key (keyCode 0) is found in the menu only.
+struct Command {
+    std::string_view caption;
+    std::string_view keys;
+    int keyCode;
+    int shift;
+};
+
+// Every command of the game, in the order of the menu.
+std::span<const Command> commands();
+
+// A right-click on the strip opens the menu at the pointer, so that a new player finds every
+// command without the help window. An item runs what its key runs.
+void openCommandMenu(core::Pimlet& g, const platform::MouseEvent& e);
+void runCommand(core::Pimlet& g, int item);
+void installCommandMenu(core::Pimlet& g);
+
+} // namespace ui

@@ -1,0 +1,95 @@
+#include "core/pimlet.h"
+#include "platform/qt/qt_shell.h"
+#include "support/fakes.h"
+#include "support/statistics_sample.h"
+#include "ui/statistics_window.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// The statistics window as the player sees it: the chart's lines and the tinted keys.
+class StatisticsPaint : public ::testing::Test {
+protected:
+    StatisticsPaint() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+        fakes.history.figures = testkit::sampleStatistics();
+        shell.deliver([&] {
+            ui::installStatisticsWindow(game, ui::StatisticsOpening::FromGame);
+            ui::showStatistics(game);
+        });
+    }
+    ~StatisticsPaint() override { QApplication::processEvents(); }
+
+    QImage grab(const std::string& control, int index = -1) {
+        const Window& w = desktop.window("Dialog9");
+        QWidget* widget = shell.widget("Dialog9", w.controlNumber(w.control(control, index)));
+        EXPECT_NE(widget, nullptr) << control;
+        return widget ? widget->grab().toImage() : QImage();
+    }
+    // Pixels of a line: the smoothed edges of a line mix its colour with the white behind it.
+    static int count(const QImage& image, bool (*of)(QColor)) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (of(image.pixelColor(x, y))) ++n;
+        return n;
+    }
+    static bool blueish(QColor c) { return c.blue() > c.red() + 60; }
+    static bool reddish(QColor c) { return c.red() > c.green() + 100 && c.red() > c.blue() + 100; }
+    // A pixel of a key's face, clear of its bevel and its caption.
+    QColor face(const std::string& control, int index) {
+        const QImage image = grab(control, index);
+        return image.isNull() ? QColor() : image.pixelColor(4, image.height() / 2);
+    }
+
+    Desktop desktop;
+    Scheduler scheduler;
+    qt::QtShell shell;
+    testkit::FakeServices fakes;
+    core::Pimlet game;
+};
+
+TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
+    const QImage chart = grab("Chart1");
+    ASSERT_FALSE(chart.isNull());
+    EXPECT_GT(count(chart, blueish), 100) << "the line of the times";
+    EXPECT_GT(count(chart, reddish), 200) << "the line of the best so far";
+
+    shell.deliver([&] {
+        fakes.history.figures = Statistics{};
+        ui::showStatistics(game);
+    });
+    EXPECT_FALSE(shell
+                     .widget("Dialog9", desktop.window("Dialog9").controlNumber(
+                                            desktop.window("Dialog9").control("Chart1")))
+                     ->isVisible())
+        << "no chart without a game";
+}
+
+TEST_F(StatisticsPaint, LetterKeysPaintTheirMissRateTint) {
+    struct Case {
+        const char* what;
+        std::string control;
+        int index;
+        QColor colour;
+    };
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const Case cases[] = {
+        {"Q, missed three times in ten", "Command1", 10, QColor(255, 60, 60)},
+        {"T, missed once in twelve", "Command1", 14, QColor(255, 201, 201)},
+        {"A, never missed", "Command1", 20, QColor(255, 255, 255)},
+        {"Z, never wanted", "Command1", 29, buttonFace},
+        {"a key that is no letter", "Command1", 38, buttonFace},
+        {"the legend's full colour", "Command2", 3, QColor(255, 60, 60)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(face(c.control, c.index), c.colour) << c.what;
+}
+
+} // namespace

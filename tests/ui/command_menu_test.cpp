@@ -1,0 +1,118 @@
+#include "support/game_fixture.h"
+#include "ui/command_menu.h"
+#include "ui/function_keys.h"
+
+#include <memory>
+
+namespace {
+
+using namespace platform;
+
+constexpr Point home{7575, 6330}; // the main window's design place
+constexpr Point onCentreCell{home.x + 120 + 960 + 45, home.y + 240 + 30};
+
+// A game of its own for each way of giving a command.
+class Player final : public testkit::GameFixture {
+public:
+    void TestBody() override {}
+    using GameFixture::active;
+    using GameFixture::press;
+    using GameFixture::process;
+    using GameFixture::ui;
+
+    void rightClick(const Surface& s, Point p) {
+        ui.mouseDown("Form1", s, rightButton, 0, p);
+        ui.mouseUp("Form1", s, rightButton, 0, p);
+    }
+    void choose(std::string_view caption) {
+        rightClick({"Label3"}, onCentreCell);
+        ASSERT_TRUE(ui.menu()) << "no menu for " << caption;
+        const std::vector<MenuItem>& items = ui.menu()->items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].caption == caption) return ui.menuChosen(ui.menu()->serial, int(i));
+        FAIL() << "no item " << caption;
+    }
+    // What the player can tell apart after a command.
+    std::string seen() {
+        std::string s = "active " + active() + "; beep off " + std::to_string(game.state.beepOff) +
+                        "; quits " + std::to_string(process.quits) + "; countdown " +
+                        std::to_string(game.timer("Timer3").enabled()) + "; main window " +
+                        std::to_string(ui.window("Form1").width()) + "; shown";
+        for (const Window* w : ui.windows())
+            if (w->visible()) s += " " + w->name();
+        return s;
+    }
+};
+
+class CommandMenu : public testkit::GameFixture {
+protected:
+    void rightClick(const Surface& s, Point p) {
+        ui.mouseDown("Form1", s, rightButton, 0, p);
+        ui.mouseUp("Form1", s, rightButton, 0, p);
+    }
+};
+
+TEST_F(CommandMenu, ARightClickOnTheStripListsEveryCommandWithItsKeysAtThePointer) {
+    const std::vector<MenuItem> expected = {
+        {"スタート", "F1"},    {"ランキング", "F2"},      {"ビープ音 ON/OFF", "F3"},
+        {"最小化/復元", "F5"}, {"画像表示/非表示", "F6"}, {"キーボード表示", "F7"},
+        {"ヘルプ", "F8"},      {"バージョン情報", "F9"},  {"統計", ""},
+        {"終了", "Alt+F4"},
+    };
+    const Surface surfaces[] = {{}, {"Frame1"}, {"Label1"}, {"Label3"}, {"Label6"}, {"Label7"}};
+    for (const Surface& s : surfaces) {
+        ui.menuClosed(ui.menu() ? ui.menu()->serial : 0);
+        const Point p = ui.window("Form1").origin(s);
+        const Point at{home.x + p.x + 20, home.y + p.y + 20};
+        rightClick(s, at);
+        ASSERT_TRUE(ui.menu()) << "surface " << s.control;
+        EXPECT_EQ(ui.menu()->window, "Form1");
+        EXPECT_EQ(ui.menu()->items, expected) << "surface " << s.control;
+        EXPECT_EQ(ui.menu()->screen.x, at.x);
+        EXPECT_EQ(ui.menu()->screen.y, at.y);
+    }
+}
+
+TEST_F(CommandMenu, ARightClickStartsNoDragAndALeftClickOpensNoMenu) {
+    rightClick({"Label3"}, onCentreCell);
+    ui.menuClosed(ui.menu()->serial);
+    EXPECT_EQ(game.state.drag.dragging, 0);
+    ui.mouseMove("Form1", {"Label3"}, rightButton, 0, {onCentreCell.x + 300, onCentreCell.y});
+    EXPECT_EQ(ui.window("Form1").left(), home.x);
+
+    ui.mouseDown("Form1", {"Label3"}, leftButton, 0, onCentreCell);
+    ui.mouseUp("Form1", {"Label3"}, leftButton, 0, onCentreCell);
+    EXPECT_FALSE(ui.menu());
+}
+
+// Each item does what its key does: two games, one given the key and one the menu's item.
+TEST_F(CommandMenu, EveryItemReachesTheSameCommandAsItsKey) {
+    for (const ui::Command& c : ui::commands()) {
+        if (c.keyCode == 0) continue;
+        Player byKey, byMenu;
+        byKey.press(c.keyCode, c.shift);
+        byMenu.choose(c.caption);
+        EXPECT_EQ(byMenu.seen(), byKey.seen()) << c.caption;
+        // Something happened at all: the menu was not a way of doing nothing.
+        EXPECT_NE(byKey.seen(), Player().seen()) << c.caption;
+    }
+}
+
+TEST_F(CommandMenu, TheStatisticsItemOpensTheStatisticsWindowWhichKeepsTheKeys) {
+    Player player;
+    player.choose("統計");
+    EXPECT_EQ(player.active(), "Dialog9");
+    player.ui.closeRequest("Dialog9");
+    EXPECT_EQ(player.active(), "Form1");
+}
+
+TEST_F(CommandMenu, NoFunctionKeyOpensTheStatistics) {
+    for (int key = 112; key <= 123; ++key) {
+        Player player;
+        player.press(key);
+        const Window* statistics = player.ui.find("Dialog9");
+        EXPECT_FALSE(statistics && statistics->visible()) << "key " << key;
+    }
+}
+
+} // namespace
