@@ -82,8 +82,6 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(programIcon());
     platform::qt::installFontSubstitutes();
-    // --stats: the statistics window alone, over the same folder as the game's.
-    const bool statisticsOnly = QCoreApplication::arguments().contains(QStringLiteral("--stats"));
 
     const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
     platform::qt::QtBeeper beeper;
@@ -113,7 +111,8 @@ int main(int argc, char** argv) {
     });
 #endif
     shell.deliver([&] {
-        if (statisticsOnly)
+        // --stats: the statistics window alone, over the same folder as the game's.
+        if (line.options.stats)
             ui::startStatisticsProgram(game);
         else
             core::startProgram(game);

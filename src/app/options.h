@@ -10,6 +10,7 @@ namespace app {
 struct Options {
     bool help = false;
     bool version = false;
+    bool stats = false;
 };
 
 struct OptionRow {
@@ -22,6 +23,7 @@ struct OptionRow {
 inline constexpr OptionRow optionTable[] = {
     {"--help", "show this help and exit", &Options::help},
     {"--version", "show the version and exit", &Options::version},
+    {"--stats", "show only the statistics of the games played", &Options::stats},
 };
 
 struct CommandLine {
