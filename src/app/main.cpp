@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
 #ifndef _WIN32
     // The end of the session or Ctrl+C: a confirmed name is stored first, as on Alt+F4.
     platform::qt::EndSignals endSignals([&](int signal) {
-        shell.deliver([&] { ranking::storeConfirmedName(game); });
+        // The statistics alone have no game and no name to store.
+        if (!line.options.stats) shell.deliver([&] { ranking::storeConfirmedName(game); });
         platform::qt::EndSignals::endAs(signal);
     });
 #endif
