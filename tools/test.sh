@@ -8,6 +8,9 @@ tools/install-deps.sh test
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
 
+# The game alone as a distribution builds and packages it.
+tools/check-package.sh
+
 # The sanitizer build, crash injection, soak and fuzzers first, so that the last word is the
 # summary of the whole suite.
 tools/test-reliability.sh
