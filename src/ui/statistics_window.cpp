@@ -111,7 +111,7 @@ std::string timeText(double tenths) {
 std::string withThousands(std::int64_t n) {
     std::string digits = std::to_string(n);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
+        digits.insert(digits.begin() + at, ',');
     return digits;
 }
 
@@ -188,7 +188,7 @@ void fillKeys(Window& w, const Statistics* s) {
         if (s) {
             const KeyFigure& f = s->keys[static_cast<std::size_t>(letter - 'a')];
             if (f.keystrokes > 0) back = missTint(f.missRate);
-            if (f.medianHitMs) caption += "\n" + hitTimeText(*f.medianHitMs);
+            if (f.medianHitMs) caption.append("\n").append(hitTimeText(*f.medianHitMs));
         }
         key.setBackColour(back);
         key.setCaption(caption);
