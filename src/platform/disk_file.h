@@ -53,7 +53,7 @@ public:
     // owner and group where the player may set them), is flushed to disk and renamed over it.
     // Temporary files that copies killed while writing left beside it are removed first; call
     // it only under the lock, while no other copy writes one. On failure the file stays.
-    bool replaceWith(const std::string& bytes) const;
+    bool replaceWith(const std::string& bytes);
     // Takes away a file that create() made, when nothing could be stored in it.
     void remove() const;
 

@@ -155,7 +155,7 @@ std::optional<std::string> DiskFile::readAll() {
     }
 }
 
-bool DiskFile::replaceWith(const std::string& bytes) const {
+bool DiskFile::replaceWith(const std::string& bytes) {
     // A file the game could not read back would lock every later result out.
     if (bytes.size() > maxTextFileBytes) return false;
     const fs::path folder = folderOf(path_);

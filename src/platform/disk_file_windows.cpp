@@ -103,7 +103,7 @@ std::optional<std::string> DiskFile::readAll() {
     }
 }
 
-bool DiskFile::replaceWith(const std::string& bytes) const {
+bool DiskFile::replaceWith(const std::string& bytes) {
     if (bytes.size() > maxTextFileBytes) return false;
     const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
     const std::string name = path_.filename().string();
@@ -122,10 +122,22 @@ bool DiskFile::replaceWith(const std::string& bytes) const {
     bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size() && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
-    ok = ok && MoveFileExW(temporary.c_str(), path_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok) DeleteFileW(temporary.c_str());
-    return ok;
+    const auto renameOver = [&] {
+        return MoveFileExW(temporary.c_str(), path_.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    bool renamed = ok && renameOver();
+    // A file system that does not replace a file still open, even shared for deleting, gets
+    // it closed first: the lock then ends a moment before the rename instead of after it.
+    if (ok && !renamed) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
+            close();
+            renamed = renameOver();
+        }
+    }
+    if (!renamed) DeleteFileW(temporary.c_str());
+    return renamed;
 }
 
 void DiskFile::remove() const {
