@@ -5,10 +5,13 @@
 //   crash_injector [kills] [seed]     (defaults: 300 kills, a random seed)
 //   crash_injector --in-place [kills] [seed]
 //   crash_injector --two-copies [kills] [seed]
+//   crash_injector --two-copies-read-early [kills] [seed]
 //
 // --in-place rewrites the file where it stands, as a plain truncate and write does: the
 // checks must catch it, which shows that they can see a torn file. --two-copies runs two
-// copies of the game that store results in the same file at the same time (two_copies.cpp).
+// copies of the game that store results in the same file at the same time (two_copies.cpp);
+// --two-copies-read-early has them write back the lines read before the commit, which the
+// checks must catch as a lost result.
 
 #include "ranking_content.h"
 #include "two_copies.h"
@@ -128,13 +131,14 @@ int fail(const char* what, int kill, std::uint64_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool twoCopies = false;
+    bool twoCopies = false, readEarly = false;
     if (argc > 1 && std::string(argv[1]) == "--in-place") {
         inPlace = true;
         --argc;
         ++argv;
-    } else if (argc > 1 && std::string(argv[1]) == "--two-copies") {
+    } else if (argc > 1 && std::string(argv[1]).starts_with("--two-copies")) {
         twoCopies = true;
+        readEarly = std::string(argv[1]) == "--two-copies-read-early";
         --argc;
         ++argv;
     }
@@ -142,7 +146,7 @@ int main(int argc, char** argv) {
     const std::uint64_t seed =
         argc > 2 ? std::strtoull(argv[2], nullptr, 10)
                  : std::random_device{}() * 4294967296ull + std::random_device{}();
-    if (twoCopies) return reliability::killTwoCopies(kills, seed);
+    if (twoCopies) return reliability::killTwoCopies(kills, seed, readEarly);
     std::mt19937_64 random(seed);
     reliability::ScratchFolder scratch("crash");
     const fs::path folder = scratch.path();

@@ -42,12 +42,26 @@ struct Message {
     int n;
 };
 
-[[noreturn]] void storeResults(const fs::path& folder, int round, int copy, int fd) {
+// The way a copy stored before it placed the result among the lines on disk under the lock:
+// the lines read when the game completed, written back at the commit.
+bool storeReadEarly(platform::DiskTextFiles& files, const std::string& line) {
+    const auto lines = ranking::readRankFile(files);
+    const ranking::Placed placed =
+        ranking::placeLine(lines.value_or(std::vector<std::string>{}), line);
+    ::usleep(1000); // the player types the name
+    return ranking::writeRankFile(files, placed.lines);
+}
+
+[[noreturn]] void storeResults(const fs::path& folder, int round, int copy, int fd,
+                               bool readEarly) {
     platform::DiskTextFiles files(folder);
     for (int n = 0; n < resultsPerCopy; ++n) {
         Message m{'B', n};
         if (::write(fd, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) ::_exit(3);
-        m.kind = ranking::storeRecord(files, resultLine(round, copy, n)) ? 'D' : 'F';
+        const std::string line = resultLine(round, copy, n);
+        const bool stored =
+            readEarly ? storeReadEarly(files, line) : ranking::storeRecord(files, line).has_value();
+        m.kind = stored ? 'D' : 'F';
         if (::write(fd, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) ::_exit(3);
     }
     ::pause();
@@ -62,14 +76,14 @@ struct Copy {
     bool failed = false;
 };
 
-bool start(Copy& c, const fs::path& folder, int round, int copy) {
+bool start(Copy& c, const fs::path& folder, int round, int copy, bool readEarly) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     c.pid = ::fork();
     if (c.pid < 0) return false;
     if (c.pid == 0) {
         ::close(fds[0]);
-        storeResults(folder, round, copy, fds[1]);
+        storeResults(folder, round, copy, fds[1], readEarly);
     }
     ::close(fds[1]);
     c.fd = fds[0];
@@ -110,7 +124,7 @@ int fail(const char* what, int round, std::uint64_t seed) {
 
 } // namespace
 
-int killTwoCopies(int kills, std::uint64_t seed) {
+int killTwoCopies(int kills, std::uint64_t seed, bool readEarly) {
     std::mt19937_64 random(seed);
     ScratchFolder scratch("copies");
     const fs::path folder = scratch.path();
@@ -129,7 +143,7 @@ int killTwoCopies(int kills, std::uint64_t seed) {
 
         Copy copies[2];
         for (int c = 0; c < 2; ++c)
-            if (!start(copies[c], folder, round, c))
+            if (!start(copies[c], folder, round, c, readEarly))
                 return fail("a copy did not start", round, seed);
         // Each copy is killed at a moment of its own.
         long waits[2] = {delay(random), delay(random)};
