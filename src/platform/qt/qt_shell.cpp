@@ -98,9 +98,9 @@ void QtShell::apply() {
 // Qt's own menu, so that it looks and behaves as every other menu of the desktop. The items
 // carry no shortcuts of their own: the keys stay the window's.
 void QtShell::showMenu(const PopupMenu& m) {
-    if (menu_) menu_->close();
+    // One menu at a time: hiding the last one answers for it through its aboutToHide.
+    if (menu_ && menu_->isVisible()) menu_->hide();
     auto* menu = new QMenu(widget(m.window));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     const int serial = m.serial;
     for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {
         const MenuItem& item = m.items[static_cast<std::size_t>(i)];
@@ -109,8 +109,11 @@ void QtShell::showMenu(const PopupMenu& m) {
         connect(menu->addAction(text), &QAction::triggered, this,
                 [this, serial, i] { deliver([&] { desktop_.menuChosen(serial, i); }); });
     }
-    // Qt hides the menu before it reports the item chosen: the closing is told afterwards.
-    connect(menu, &QMenu::aboutToHide, this, [this, serial] {
+    // Qt hides a menu (Escape, a click elsewhere, an item chosen) without closing it, and
+    // reports the item chosen after the hiding: the menu goes, and the model hears of its
+    // closing, only once that is done.
+    connect(menu, &QMenu::aboutToHide, this, [this, serial, menu] {
+        menu->deleteLater();
         QMetaObject::invokeMethod(
             this, [this, serial] { deliver([&] { desktop_.menuClosed(serial); }); },
             Qt::QueuedConnection);

@@ -58,6 +58,9 @@ TEST_F(ShellMenu, AChosenItemReachesTheWindowAndTheMenuCloses) {
     QApplication::processEvents();
     EXPECT_EQ(chosen, std::vector<int>{1});
     EXPECT_FALSE(desktop.menu());
+    // A menu Qt only hid is gone too, so that menus do not pile up over a long session.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(shell.menu(), nullptr);
 }
 
 TEST_F(ShellMenu, AMenuClosedWithoutAChoiceClosesInTheModelAndANewOneReplacesIt) {
