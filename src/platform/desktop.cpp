@@ -114,6 +114,8 @@ void Window::setVisible(bool v) {
     if (v == visible_) return;
     visible_ = v;
     changed(-1);
+    // A window that appears appears in front of the others.
+    if (v) desktop_->raise(name());
 }
 void Window::setEnabled(bool e) {
     if (e == enabled_) return;
@@ -209,9 +211,26 @@ std::vector<const Window*> Desktop::windows() const {
 }
 
 void Desktop::show(const std::string& name) {
-    window(name).setVisible(true);
+    Window& w = window(name);
+    if (w.visible())
+        raise(name);
+    else
+        w.setVisible(true);
     active_ = name;
     record({Change::Activated, name});
+}
+
+void Desktop::raise(const std::string& name) {
+    std::erase(stack_, name);
+    stack_.push_back(name);
+    record({Change::Raised, name});
+}
+
+std::vector<std::string> Desktop::stacking() const {
+    std::vector<std::string> shown;
+    for (const std::string& name : stack_)
+        if (const Window* w = find(name); w && w->visible()) shown.push_back(name);
+    return shown;
 }
 
 void Desktop::hide(const std::string& name) {
@@ -220,6 +239,7 @@ void Desktop::hide(const std::string& name) {
 
 void Desktop::discard(const std::string& name) {
     if (windows_.erase(name) == 0) return;
+    std::erase(stack_, name);
     if (capture_ && capture_->window == name) capture_.reset();
     if (menu_ && menu_->window == name) menu_.reset();
     if (active_ == name) active_.clear();
@@ -306,6 +326,18 @@ void Desktop::closeRequest(const std::string& window) {
 
 void Desktop::userActivated(const std::string& window) {
     active_ = window;
+    // The desktop brings the window it activates to the front.
+    if (exists(window)) {
+        std::erase(stack_, window);
+        stack_.push_back(window);
+    }
+}
+
+void Desktop::userMoved(const std::string& window, Point leftTop) {
+    auto it = windows_.find(window);
+    if (it == windows_.end()) return;
+    it->second->rect_.left = leftTop.x;
+    it->second->rect_.top = leftTop.y;
 }
 
 void Desktop::popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen) {

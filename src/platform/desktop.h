@@ -192,7 +192,8 @@ private:
 
 // What changed in the model since the shell last looked, in the order it happened.
 struct Change {
-    enum Kind { Created, Discarded, WindowProps, ControlProps, Activated, MenuOpened };
+    // Raised: the window went to the front of the others (shown, or made visible).
+    enum Kind { Created, Discarded, WindowProps, ControlProps, Raised, Activated, MenuOpened };
     Kind kind;
     std::string window;
     int control = -1; // ControlProps: index into Window::controls()
@@ -216,6 +217,8 @@ public:
 
     // Makes the window visible, frontmost and active.
     void show(const std::string& name);
+    // The visible windows, back to front.
+    std::vector<std::string> stacking() const;
     void hide(const std::string& name);
     // The window as the player closes it: discarded, then its closed handler runs.
     void discard(const std::string& name);
@@ -233,6 +236,10 @@ public:
     void click(const std::string& window, const Surface& s);
     void closeRequest(const std::string& window);
     void userActivated(const std::string& window); // "" when another program took the focus
+    // The window stands elsewhere than the model put it (the player dragged its title bar, the
+    // window manager placed it): its left and top become the real ones, with no change to
+    // apply, since the real window is there already.
+    void userMoved(const std::string& window, Point leftTop);
 
     // Opens a pop-up menu for the window at a point of the screen (twips), in place of one that
     // is still open. The shell shows it and answers with the item chosen or with its closing.
@@ -248,6 +255,7 @@ public:
 private:
     friend class Window;
     void record(Change c) { changes_.push_back(std::move(c)); }
+    void raise(const std::string& name);
     bool accepts(const std::string& window) const;
     MouseEvent mouseEvent(const Window& w, const Surface& s, int button, int shift,
                           Point screen) const;
@@ -256,6 +264,7 @@ private:
     std::map<std::string, WindowHandlers, std::less<>> handlers_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     std::string active_;
+    std::vector<std::string> stack_; // back to front, hidden windows among them
     int screenWidth_ = 1920 * twipsPerPixel;
     int screenHeight_ = 1080 * twipsPerPixel;
     std::vector<Change> changes_;

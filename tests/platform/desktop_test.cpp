@@ -184,4 +184,47 @@ TEST_F(DesktopMenu, TheMenuTakesThePointerFromThePressThatOpenedIt) {
     EXPECT_EQ(mice[0].surface, Surface{}) << "the move is not captured by the pressed cell";
 }
 
+TEST_F(DesktopTest, EveryShowRaisesItsWindowInTheOrderOfTheCalls) {
+    desktop.show("Main");
+    desktop.show("Dialog");
+    desktop.show("Main");
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Dialog", "Main"}));
+    desktop.takeChanges();
+
+    desktop.show("Dialog"); // already visible, only covered
+    desktop.show("Main");
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Dialog", "Main"}));
+    std::vector<std::string> raised;
+    for (const Change& c : desktop.takeChanges())
+        if (c.kind == Change::Raised) raised.push_back(c.window);
+    EXPECT_EQ(raised, (std::vector<std::string>{"Dialog", "Main"}));
+    EXPECT_EQ(desktop.activeWindow(), "Main");
+
+    // A window made visible comes up in front; a hidden or discarded one is in no order.
+    desktop.window("Dialog").setVisible(false);
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Main"}));
+    desktop.window("Dialog").setVisible(true);
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Main", "Dialog"}));
+    desktop.userActivated("Main"); // the player clicked it
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Dialog", "Main"}));
+    desktop.closeRequest("Dialog");
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Main"}));
+}
+
+TEST_F(DesktopTest, AWindowTheDesktopMovedIsWhereTheDesktopPutItWithNothingToApply) {
+    desktop.show("Dialog");
+    desktop.takeChanges();
+    desktop.userMoved("Dialog", {1500, 2250});
+    EXPECT_EQ(desktop.window("Dialog").rect(), (Rect{1500, 2250, 3000, 1500}));
+    EXPECT_TRUE(desktop.takeChanges().empty());
+    // Mouse positions on it are taken from the real place.
+    desktop.show("Main");
+    desktop.userMoved("Main", {3000, 4500});
+    desktop.mouseDown("Main", {"Label1"}, leftButton, 0, {3000 + 120 + 7, 4500 + 600 + 9});
+    ASSERT_EQ(mice.size(), 1u);
+    EXPECT_EQ(mice[0].x, 7);
+    EXPECT_EQ(mice[0].y, 9);
+    desktop.userMoved("Nowhere", {0, 0}); // a window already gone: nothing to do
+}
+
 } // namespace

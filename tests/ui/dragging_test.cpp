@@ -137,6 +137,25 @@ TEST_F(Dragging, ThePictureWindowMovesAloneAndLettingGoGivesTheKeysBack) {
     EXPECT_EQ(game.pictureDrag.dragging, 0);
 }
 
+TEST_F(Dragging, ADragStartsFromWhereTheDesktopPutTheWindow) {
+    const Point real{3000, 4500}; // the window manager placed the strip elsewhere
+    ui.userMoved("Form1", real);
+    const Point grip = offset(real, 120 + 960 + 45, 240 + 30); // on the centre cell
+    down("Form1", {"Label3"}, grip);
+    move("Form1", {"Label3"}, offset(grip, 300, -150));
+    up("Form1", {"Label3"}, offset(grip, 300, -150));
+    expectAt(place("Form1"), offset(real, 300, -150), "main window");
+
+    press(ui::keyF6);
+    const Point picture{6000, 1500};
+    ui.userMoved("Dialog7", picture);
+    activate("Dialog7");
+    down("Dialog7", {"Image1"}, offset(picture, 10, 10));
+    move("Dialog7", {"Image1"}, offset(picture, 60, 70));
+    up("Dialog7", {"Image1"}, offset(picture, 60, 70));
+    expectAt(place("Dialog7"), offset(picture, 50, 60), "picture window");
+}
+
 TEST_F(Dragging, WorksOnTheShrunkWindowWhileEverythingIsHidden) {
     press(ui::keyF5);
     down("Form1", {""}, {50, 50});

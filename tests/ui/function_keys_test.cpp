@@ -54,4 +54,32 @@ TEST_F(FunctionKeys, KeysReachTheDispatcherOnlyWhileTheMainWindowIsActiveAndEnab
     EXPECT_EQ(process.quits, 0);
 }
 
+TEST_F(FunctionKeys, AKeyThatShowsACoveredWindowBringsItBeforeTheOthersAndTheMainWindowFirst) {
+    struct Case {
+        int key;
+        const char* window;
+    };
+    for (const Case& c : {Case{ui::keyF7, "Dialog6"}, Case{ui::keyF2, "Dialog3"}}) {
+        press(c.key);
+        press(ui::keyF8); // the help window covers it
+        activate("Form1");
+        press(c.key);
+        const std::vector<std::string> order = ui.stacking();
+        ASSERT_GE(order.size(), 3u) << c.window;
+        EXPECT_EQ(order[order.size() - 3], "Dialog2") << c.window;
+        EXPECT_EQ(order[order.size() - 2], c.window);
+        EXPECT_EQ(order.back(), "Form1") << c.window;
+        EXPECT_EQ(active(), "Form1") << c.window;
+    }
+    press(ui::keyF6);
+    press(ui::keyF8);
+    activate("Form1");
+    press(ui::keyF6);
+    press(ui::keyF6); // hidden and shown again: in front of the help window
+    const std::vector<std::string> order = ui.stacking();
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[order.size() - 2], "Dialog7");
+    EXPECT_EQ(order.back(), "Form1");
+}
+
 } // namespace

@@ -89,6 +89,18 @@ TEST_F(HideRestore, AWindowMovedBetweenTwoHidesComesBackWhereTheLaterHideFoundIt
     EXPECT_EQ(window("Dialog2").top(), 1200);
 }
 
+TEST_F(HideRestore, AWindowThePlayerMovedByItsTitleBarComesBackWhereThePlayerLeftIt) {
+    openHelp();
+    ui.userMoved("Dialog2", {1500, 1800}); // dragged by its title bar, on the real desktop
+    ui.userMoved("Form1", {3000, 4500});   // placed by the window manager
+    press(ui::keyF5);
+    press(ui::keyF5);
+    EXPECT_EQ(window("Dialog2").left(), 1500);
+    EXPECT_EQ(window("Dialog2").top(), 1800);
+    EXPECT_EQ(window("Form1").left(), 3000);
+    EXPECT_EQ(window("Form1").top(), 4500);
+}
+
 TEST_F(HideRestore, AWindowOnceHiddenComesBackAtEveryRestoreAlsoAfterItWasClosed) {
     openHelp();
     moveWindow("Dialog2", 300, 450);

@@ -54,8 +54,12 @@ void QtShell::apply() {
     for (std::vector<Change> changes = desktop_.takeChanges(); !changes.empty();
          changes = desktop_.takeChanges()) {
         std::string activate;
-        for (const Change& c : changes)
+        std::vector<std::string> raised; // in the order the game showed them
+        for (const Change& c : changes) {
             if (c.kind == Change::Activated) activate = c.window;
+            if (c.kind == Change::Raised && (raised.empty() || raised.back() != c.window))
+                raised.push_back(c.window);
+        }
 
         for (const Change& c : changes) {
             const Window* model = desktop_.find(c.window);
@@ -86,11 +90,13 @@ void QtShell::apply() {
             if (c.kind == Change::WindowProps) w->applyWindow(*model, c.window == activate);
             if (c.kind == Change::ControlProps) w->applyControl(*model, c.control);
         }
-        if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
-            // The offscreen platform used by the tests has no stacking order.
-            if (QGuiApplication::platformName() != QLatin1String("offscreen")) it->second->raise();
+        // The offscreen platform used by the tests has no stacking order.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) raised.clear();
+        for (const std::string& name : raised)
+            if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
+                it->second->raise();
+        if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible())
             it->second->activate();
-        }
     }
     applying_ = false;
 }

@@ -3,6 +3,7 @@
 #include "platform/qt/look.h"
 #include "platform/qt/painted_controls.h"
 #include "platform/qt/qt_shell.h"
+#include "platform/qt/window_hints.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,8 +17,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <qdrawutil.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::qt {
@@ -95,10 +99,32 @@ QRect pixels(const Rect& r) {
 }
 
 Qt::WindowFlags flagsFor(const WindowDesign& d) {
-    // Tool windows stay out of the taskbar, and Qt never quits because one closed.
+    // Every window is a normal one: window managers treat utility windows as helpers of some
+    // other window, and some never give them the keyboard. X11 keeps them out of the taskbar
+    // by their window state instead; on Windows a tool window is the way to do that.
+#ifdef Q_OS_WIN
     const Qt::WindowFlags base = d.inTaskbar ? Qt::Window : Qt::Tool;
+#else
+    const Qt::WindowFlags base = Qt::Window;
+#endif
     if (d.frame == WindowFrame::None) return base | Qt::FramelessWindowHint;
     return base | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
+// The place nearest to `client` at which the window, with its frame, lies within the screen's
+// available area; where it cannot fit, its top left corner stays on the screen.
+QPoint insideScreen(const QRect& client, const QMargins& frame) {
+    const QScreen* screen = QGuiApplication::screenAt(client.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return client.topLeft();
+    const QRect area = screen->availableGeometry();
+    const QRect outer = client.marginsAdded(frame);
+    int dx = 0, dy = 0;
+    if (outer.right() > area.right()) dx = area.right() - outer.right();
+    if (outer.left() + dx < area.left()) dx = area.left() - outer.left();
+    if (outer.bottom() > area.bottom()) dy = area.bottom() - outer.bottom();
+    if (outer.top() + dy < area.top()) dy = area.top() - outer.top();
+    return client.topLeft() + QPoint(dx, dy);
 }
 
 void setFontOnce(QWidget* w, const QFont& font) {
@@ -118,6 +144,9 @@ void setColours(QWidget* w, QColor fore, QColor back) {
 ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     : QWidget(nullptr, flagsFor(model.design())), shell_(shell), name_(model.name()) {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The real window exists from here on, so that its title and states can be set before
+    // it is first shown.
+    winId();
     setAutoFillBackground(true);
     setFont(toQFont(model.design().font));
     if (model.name() == "Form1") {
@@ -194,18 +223,29 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
 }
 
 void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
-    setWindowTitle(QString::fromStdString(model.caption()));
+    if (!title_ || *title_ != model.caption()) {
+        title_ = model.caption();
+        setWindowTitle(QString::fromStdString(model.caption()));
+        if (model.caption().empty()) clearTitle(this);
+    }
     QPalette p = palette();
     p.setColor(QPalette::Window, toQColor(model.backColour(), QApplication::palette()));
     setPalette(p);
     setEnabled(model.enabled());
     const QRect r = pixels(model.rect());
     setFixedSize(std::max(1, r.width()), std::max(1, r.height()));
-    if (!shownOnce_ || geometry().topLeft() != r.topLeft()) setGeometry(QRect(r.topLeft(), size()));
+    if (!shownOnce_ || geometry().topLeft() != r.topLeft()) place(r.topLeft());
     if (model.visible() && !isVisible()) {
         setAttribute(Qt::WA_ShowWithoutActivating, !activateAfter);
-        show();
+        const WindowDesign& d = model.design();
+        setSkipStates(this, !d.inTaskbar, d.frame == WindowFrame::None);
+        const bool first = !shownOnce_;
         shownOnce_ = true;
+        {
+            const QScopedValueRollback<bool> own(placing_, true);
+            show();
+        }
+        if (first) keepInsideScreen();
         for (std::size_t i = 0; i < children_.size(); ++i)
             if (applied_[i].pictureStale) applyControl(model, static_cast<int>(i));
     } else if (!model.visible() && isVisible()) {
@@ -325,12 +365,61 @@ QFont ShellWindow::fittedFont(Applied& a, const Control& c, const QString& capti
     return font;
 }
 
+void ShellWindow::place(QPoint topLeft) {
+    {
+        const QScopedValueRollback<bool> own(placing_, true);
+        setGeometry(QRect(topLeft, size()));
+    }
+    // The window system confirms each place asked for, later and in order; a confirmation
+    // of an earlier place must not be taken for the window manager moving the window back.
+    requested_.push_back(topLeft);
+    if (requested_.size() > 64) requested_.pop_front();
+}
+
+void ShellWindow::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (placing_ || !attached_ || !isVisible()) return;
+    const QPoint now = geometry().topLeft();
+    if (auto it = std::find(requested_.begin(), requested_.end(), now); it != requested_.end()) {
+        requested_.erase(requested_.begin(), it + 1);
+        return;
+    }
+    // During a drag the game moves the window itself, and the pointer is measured from the
+    // place the game asked for: a move from elsewhere is taken in when the button is let go.
+    if (held_) {
+        movedWhileHeld_ = true;
+        return;
+    }
+    report(now);
+}
+
+void ShellWindow::report(QPoint topLeft) {
+    requested_.clear();
+    const Window* model = shell_.desktop().find(name_);
+    if (!attached_ || !model || pixels(model->rect()).topLeft() == topLeft) return;
+    const Point twips{topLeft.x() * twipsPerPixel, topLeft.y() * twipsPerPixel};
+    shell_.deliver([&] { shell_.desktop().userMoved(name_, twips); });
+}
+
+void ShellWindow::keepInsideScreen() {
+    const QRect client = geometry(), outer = frameGeometry();
+    const QMargins frame(client.left() - outer.left(), client.top() - outer.top(),
+                         outer.right() - client.right(), outer.bottom() - client.bottom());
+    const QPoint inside = insideScreen(client, frame);
+    if (inside == geometry().topLeft()) return;
+    report(inside);
+    place(inside);
+}
+
 void ShellWindow::activate() {
     activateWindow();
     activateWhenExposed_ = !isActiveWindow();
 }
 
 bool ShellWindow::event(QEvent* e) {
+    // The window manager's frame is known once the window is on the screen.
+    if (e->type() == QEvent::Expose && std::exchange(checkFrameWhenExposed_, false) && attached_)
+        keepInsideScreen();
     if (e->type() == QEvent::Expose && activateWhenExposed_) {
         activateWhenExposed_ = false;
         if (attached_ && shell_.desktop().activeWindow() == name_) activateWindow();
@@ -350,7 +439,9 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
             keyDown(surfaces_[i].control, static_cast<QKeyEvent*>(e));
             return false; // the text box goes on editing
         }
-        return mouse(e, surfaces_[i]);
+        // A text box also takes the mouse for itself: the caret, selecting.
+        const bool swallow = mouse(e, surfaces_[i]);
+        return swallow && !qobject_cast<QLineEdit*>(children_[i]);
     }
     return false;
 }
@@ -368,10 +459,16 @@ bool ShellWindow::mouse(QEvent* e, const Surface& surface) {
     auto* m = static_cast<QMouseEvent*>(e);
     // A move reports the buttons held, a press or release the button that changed.
     const int buttons = buttonBits(e->type() == QEvent::MouseMove ? m->buttons() : m->button());
+    if (e->type() == QEvent::MouseButtonPress) held_ = true;
     shell_.deliver([&] {
         (shell_.desktop().*entry)(name_, surface, buttons, shiftBits(m->modifiers()),
                                   screenTwips(m));
     });
+    if (e->type() == QEvent::MouseButtonRelease && m->buttons() == Qt::NoButton) {
+        held_ = false;
+        // What the window manager did to the window while the game dragged it.
+        if (std::exchange(movedWhileHeld_, false)) report(geometry().topLeft());
+    }
     return true;
 }
 

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QWidget>
 
+#include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform::qt {
@@ -34,6 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -57,6 +61,12 @@ private:
 
     QFont fittedFont(Applied& a, const Control& c, const QString& caption, int width);
     bool mouse(QEvent* e, const Surface& surface);
+    // Moves the real window where the model has it.
+    void place(QPoint topLeft);
+    // Tells the model where the real window stands, unless it knows already.
+    void report(QPoint topLeft);
+    // A window whose design place lies partly off the screen's available area is moved in.
+    void keepInsideScreen();
     void keyDown(const std::string& control, QKeyEvent* e);
 
     QtShell& shell_;
@@ -66,6 +76,12 @@ private:
     std::vector<Applied> applied_;
     bool attached_ = true;
     bool shownOnce_ = false;
+    std::optional<std::string> title_;
+    std::deque<QPoint> requested_; // places asked of the window system, not yet seen back
+    bool placing_ = false;         // the move events of the shell's own calls
+    bool held_ = false;            // a mouse button is down on the window
+    bool movedWhileHeld_ = false;
+    bool checkFrameWhenExposed_ = true;
     bool activateWhenExposed_ = false;
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+
+class QWidget;
+
+namespace platform::qt {
+
+// What a top-level window tells the window manager beyond what Qt Widgets can say. On X11 the
+// window's properties are set directly; other platforms keep what Qt makes of the flags.
+
+// Called before each showing: the window manager drops these states whenever a window is
+// hidden. A window kept out of the taskbar stays a normal window, which window managers
+// focus, place and switch to as any other.
+void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager);
+
+// A window without a caption has an empty title; Qt would give it the program's name.
+void clearTitle(QWidget* window);
+
+} // namespace platform::qt
