@@ -54,11 +54,13 @@ WindowDesign form1Design() {
                           .caption = "00:00:00",
                           .font = {pGothic, 8.25},
                           .align = Align::Centre,
-                          .visible = false});
+                          .visible = false,
+                          .shrinkToFit = true});
     w.controls.push_back({.name = "Label7",
                           .parent = "Frame1",
                           .rect = {120, 240, 855, 135},
-                          .font = {pGothic, 8.25}});
+                          .font = {pGothic, 8.25},
+                          .shrinkToFit = true});
     return w;
 }
 

@@ -97,6 +97,7 @@ public:
     Align align() const { return d_.align; }
     bool graphical() const { return d_.graphical; }
     const std::string& resource() const { return d_.resource; }
+    bool shrinkToFit() const { return d_.shrinkToFit; }
 
     // Caption of labels, frames and buttons; the text of a text box.
     const std::string& caption() const { return d_.caption; }

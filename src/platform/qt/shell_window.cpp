@@ -86,10 +86,14 @@ Point screenTwips(const QMouseEvent* e) {
     return {p.x() * twipsPerPixel, p.y() * twipsPerPixel};
 }
 
-// The replacement fonts run wider than the ones the small labels were laid out for: a text
-// that would be cut at the label's edges gets a slightly smaller size instead.
+// A label that must show its text whole gets a slightly smaller size where the replacement
+// font would cut it. Blanks at the end of a caption show nothing and never count.
 QFont fitted(QFont font, const QString& text, int width) {
-    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
+    qsizetype shown = text.size();
+    while (shown > 0 && (text[shown - 1] == u' ' || text[shown - 1] == u'\u3000'))
+        --shown;
+    const QString visible = text.left(shown);
+    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(visible) > width)
         font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
@@ -272,7 +276,8 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         if (coloured)
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
-            setFontOnce(w, fittedFont(a, c, caption, w->contentsRect().width()));
+            setFontOnce(w, c.shrinkToFit() ? fittedFont(a, c, caption, w->contentsRect().width())
+                                           : a.qfont);
             static_cast<QLabel*>(w)->setText(caption);
         }
         break;

@@ -1,0 +1,86 @@
+#include "core/program.h"
+#include "platform/qt/qt_shell.h"
+#include "support/fakes.h"
+#include "ui/function_keys.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Captions as the player reads them: at the size of their design, cut where the label ends.
+class CaptionFont : public ::testing::Test {
+protected:
+    CaptionFont() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+        shell.deliver([&] { core::startProgram(game); });
+    }
+    ~CaptionFont() override { QApplication::processEvents(); }
+
+    QLabel* label(const std::string& window, const std::string& name, int index = -1) {
+        const Window& w = desktop.window(window);
+        return qobject_cast<QLabel*>(shell.widget(window, w.controlNumber(w.control(name, index))));
+    }
+    void press(int key) {
+        shell.deliver([&] { desktop.keyDown(desktop.activeWindow(), "", {key, 0}); });
+    }
+
+    Desktop desktop;
+    Scheduler scheduler;
+    qt::QtShell shell;
+    testkit::FakeServices fakes;
+    core::Pimlet game;
+};
+
+TEST_F(CaptionFont, EveryHelpLineIsAtTheDesignSizeAlsoWithBlanksAtItsEnd) {
+    press(ui::keyF8);
+    for (const char* name : {"Label1", "Label4", "Label5", "Label9", "Label8", "Label7", "Label2",
+                             "Label3", "Label6"}) {
+        QLabel* line = label("Dialog2", name);
+        ASSERT_NE(line, nullptr) << name;
+        EXPECT_EQ(line->font().pixelSize(), 12) << name << ": 9 points at 96 dpi";
+        EXPECT_EQ(line->text().toStdString(), desktop.window("Dialog2").control(name).caption());
+    }
+    // However many blanks a caption ends with, it keeps its size.
+    shell.deliver([&] {
+        Control& f6 = desktop.window("Dialog2").control("Label8");
+        f6.setCaption(f6.caption() + "\u3000\u3000\u3000\u3000\u3000\u3000    ");
+    });
+    EXPECT_EQ(label("Dialog2", "Label8")->font().pixelSize(), 12);
+}
+
+TEST_F(CaptionFont, ALongBestTenRowIsCutAtTheLabelsEdgeNotShrunk) {
+    press(ui::keyF2);
+    const std::string row = "0173 00:17:03 000 51 " + std::string(60, 'W');
+    shell.deliver([&] { desktop.window("Dialog3").control("Label1", 0).setCaption(row); });
+    QLabel* first = label("Dialog3", "Label1", 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->font().pixelSize(), label("Dialog3", "Label2")->font().pixelSize())
+        << "in line with the header";
+    EXPECT_EQ(first->font().pixelSize(), 12);
+    EXPECT_EQ(first->text().toStdString(), row);
+    EXPECT_EQ(first->size(), QSize(185, 17)) << "the label keeps its size and cuts the text";
+}
+
+TEST_F(CaptionFont, TheTimeLabelShowsItsWholeText) {
+    shell.deliver([&] {
+        Control& time = desktop.window("Form1").control("Label6");
+        time.setVisible(true);
+        time.setCaption("00:27:07");
+    });
+    QLabel* time = label("Form1", "Label6");
+    ASSERT_NE(time, nullptr);
+    EXPECT_LE(QFontMetrics(time->font()).horizontalAdvance("00:27:07"),
+              time->contentsRect().width());
+    EXPECT_LE(time->font().pixelSize(), 11) << "8.25 points at most";
+
+    const int whole = time->font().pixelSize();
+    shell.deliver([&] { desktop.window("Form1").control("Label6").setCaption("00:27:08      "); });
+    EXPECT_EQ(time->font().pixelSize(), whole) << "blanks at the end never count";
+}
+
+} // namespace
