@@ -25,8 +25,11 @@ typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail 
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
-# The first result of a new ranking is the best: the name entry has the keys.
+# The first result of a new ranking is the best: the name entry has the keys. It has no
+# caption, so its title is empty, not the program's name.
 sleep 0.5
+entry_title=$(xprop -id "$(xdotool getwindowfocus)" _NET_WM_NAME)
+[[ $entry_title =~ ^_NET_WM_NAME\(UTF8_STRING\)\ =\ ?$ ]] || fail "the name entry: $entry_title"
 xdotool type --delay 40 "Tester"
 xdotool key Return
 for _ in $(seq 50); do
