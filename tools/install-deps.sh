@@ -8,6 +8,8 @@ set -euo pipefail
 play_packages=(
   # build the game and make its .deb (CPack's library scan runs dpkg-shlibdeps and file)
   cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev dpkg-dev file
+  # the history of games (SQLite)
+  libsqlite3-dev
   # run: the X11 platform plugin and a Japanese font for the designs' Japanese faces
   qt6-qpa-plugins fonts-ipafont-gothic
 )

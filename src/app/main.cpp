@@ -5,6 +5,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/random.h"
+#include "platform/sqlite_history.h"
 #include "platform/text_files.h"
 #include "ranking/name_entry.h"
 #include "ui/statistics_window.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv) {
     platform::qt::QtPictures pictures(folder.pictures);
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
-    platform::NoHistory history;
+    // Opened at the first completed game or look at the statistics, not here.
+    platform::SqliteHistory history(folder.files / platform::historyFileName, diagnostics);
 
     platform::Desktop desktop;
     platform::Scheduler scheduler;

@@ -1,9 +1,9 @@
 #include "core/completion.h"
 
+#include "core/game_history.h"
 #include "core/stopwatch.h"
 #include "ranking/placement.h"
 #include "ui/picture_window.h"
-#include "ui/statistics_window.h"
 
 #include <charconv>
 
@@ -69,7 +69,7 @@ void completeGame(Pimlet& g) {
     results.control("Label3").setCaption(s.timeText);
     // The ranking places the result here.
     ranking::placeResult(g);
-    ui::refreshStatistics(g);
+    keepCompletedGame(g);
 }
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "core/countdown.h"
 
 #include "core/form1.h"
+#include "core/game_history.h"
 #include "core/stopwatch.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
@@ -51,6 +52,7 @@ void startGame(Pimlet& g) {
     s.countdown = 3;
     g.timer("Timer3").setEnabled(true);
     ui::pictureOnStart(g);
+    dropGameLog(g);
 }
 
 void countdownTick(Pimlet& g) {
@@ -74,6 +76,7 @@ void countdownTick(Pimlet& g) {
         g.form1("Label5").setCaption(s.letters[2]);
         // A key lit by a hit during the countdown stays lit beside this one.
         ui::lightLetterKey(g, s.letters[0]);
+        beginGameLog(g);
     }
     --s.countdown;
     s.beepOff = 0;

@@ -1,6 +1,7 @@
 #include "core/judging.h"
 
 #include "core/completion.h"
+#include "core/game_history.h"
 #include "ui/keyboard_window.h"
 #include "ui/picture_window.h"
 
@@ -88,7 +89,10 @@ void judgeKey(Pimlet& g, char16_t typed) {
     ui::clearLetterKeys(g);
     // An empty entry, before the first letters are drawn, equals no typed character.
     const std::string wanted = letterAt(g.state, g.state.cursor);
-    if (!wanted.empty() && textOf(typed) == wanted)
+    const std::string text = textOf(typed);
+    const bool isHit = !wanted.empty() && text == wanted;
+    logKeystroke(g, wanted, text, isHit);
+    if (isHit)
         hit(g);
     else
         miss(g);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/game_log.h"
 #include "core/game_state.h"
 #include "platform/desktop.h"
 #include "platform/scheduler.h"
@@ -24,6 +25,8 @@ struct Pimlet {
     std::set<std::string> pictureFilesReported;
     // The picture window's own drag state: dragging it never moves the main window.
     GameState::Drag pictureDrag;
+    // The keys of the game being typed, for the history.
+    GameLog log;
 
     platform::Window& form1() { return ui.window("Form1"); }
     platform::Control& form1(std::string_view control, int index = -1) {

@@ -2,6 +2,7 @@
 
 #include "core/completion.h"
 #include "core/form1.h"
+#include "core/game_history.h"
 #include "ranking/placement.h"
 #include "ui/command_menu.h"
 #include "ui/dragging.h"
@@ -22,6 +23,7 @@ void startProgram(Pimlet& g) {
     ui::installPictureDragging(g);
     ui::installStatisticsWindow(g, ui::StatisticsOpening::FromGame);
     ui::installCommandMenu(g);
+    installGameHistory(g);
     g.ui.show("Form1");
 }
 

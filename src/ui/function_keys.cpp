@@ -1,6 +1,7 @@
 #include "ui/function_keys.h"
 
 #include "core/countdown.h"
+#include "core/game_history.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ui/help_about.h"
@@ -32,8 +33,10 @@ void toggleBeep(core::Pimlet& g) {
 }
 
 void quitNow(core::Pimlet& g) {
-    // A name confirmed moments ago would be lost with the process: it is the one thing written.
+    // A name confirmed moments ago would be lost with the process, and so would a game the
+    // history was about to keep: they are the only things written.
     ranking::storeConfirmedName(g);
+    core::storeKeptGame(g);
     g.sys.process.quitNow();
 }
 

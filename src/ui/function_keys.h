@@ -22,7 +22,8 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift);
 void toggleBeep(core::Pimlet& g);
 
 // Alt+F4, and every other end of the program: it ends at once, no close handler runs, and
-// the only thing written is a result whose name was confirmed but not yet stored.
+// the only things written are a result whose name was confirmed but not yet stored and a
+// completed game the history was about to keep.
 void quitNow(core::Pimlet& g);
 
 } // namespace ui

@@ -1,3 +1,4 @@
+#include "core/game_history.h"
 #include "support/game_fixture.h"
 #include "support/statistics_sample.h"
 #include "ui/command_menu.h"
@@ -200,6 +201,8 @@ TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
     history.figures = testkit::sampleStatistics();
     playAGame();
     EXPECT_TRUE(visible("Dialog"));
+    advance(core::historyDelayMs); // the game is stored just after its results are shown
+    EXPECT_EQ(history.games.size(), 1u);
     EXPECT_EQ(figure("Label2"), "4 回");
     EXPECT_TRUE(control("Dialog9", "Chart1").visible());
 }

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/services.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+// The history in an SQLite database in the game's folder. The file is opened at the first
+// record or the first look at the statistics, never before: a game that is only played to
+// the attract screen costs nothing. Each game is one transaction, so a crash leaves every
+// committed game and nothing of a torn one.
+//
+// A file of that name that is not a database of ours (damaged, or some other program's) is
+// renamed to "<name>.damaged-N" beside it, never deleted, and a new database begun. A folder
+// or disk that takes no writes costs the games played meanwhile and one warning, not one per
+// game; the warning comes again only after the store has worked in between.
+class SqliteHistory final : public History {
+public:
+    SqliteHistory(std::filesystem::path file, Diagnostics& diagnostics);
+    ~SqliteHistory() override;
+    SqliteHistory(const SqliteHistory&) = delete;
+    SqliteHistory& operator=(const SqliteHistory&) = delete;
+
+    bool record(const GameRecord& game) override;
+    std::optional<Statistics> statistics() override;
+
+    // Stores many games in one transaction, for filling a database quickly (benchmarks and
+    // fixtures); all or nothing.
+    bool recordAll(const std::vector<GameRecord>& games);
+
+    // The file the database lives in.
+    const std::filesystem::path& file() const { return file_; }
+    // The schema this program writes; a file of a later one is read and written by nothing.
+    static constexpr int schemaVersion = 1;
+
+private:
+    struct Connection;
+    // Damaged: the file is no database of ours. Newer: a later version's, left alone.
+    enum class Outcome { Done, Failed, Damaged, Newer };
+
+    Outcome open();
+    Outcome prepareSchema(Connection& c);
+    void close();
+    bool moveAside();
+    Outcome store(std::span<const GameRecord> games);
+    Outcome read(Statistics& into);
+    bool storeWithRecovery(std::span<const GameRecord> games);
+    void warnOnce(const std::string& line);
+
+    std::filesystem::path file_;
+    Diagnostics& diagnostics_;
+    std::unique_ptr<Connection> db_;
+    std::string lastError_;
+    bool warned_ = false;
+};
+
+// The database's file name, beside the ranking file.
+inline const std::string historyFileName = "pimlet.sqlite";
+
+} // namespace platform

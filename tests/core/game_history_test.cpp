@@ -1,0 +1,180 @@
+#include "core/game_history.h"
+#include "support/game_fixture.h"
+#include "ui/function_keys.h"
+
+namespace {
+
+using platform::Keystroke;
+
+const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+
+class GameHistory : public testkit::GameFixture {
+protected:
+    GameHistory() { scriptLetters(alphabet); }
+    void hit(int n) {
+        for (int i = 0; i < n; ++i)
+            type(game.state.letters[game.state.cursor]);
+    }
+    // The letters after the first `typed` ones, hit one after the other at once.
+    void finish() { hit(51 - game.state.cursor); }
+    const std::vector<platform::GameRecord>& stored() { return history.games; }
+};
+
+// A game of its own for each row of a table.
+class Player final : public GameHistory {
+public:
+    void TestBody() override {}
+    using GameHistory::advance;
+    using GameHistory::closeByBox;
+    using GameHistory::finish;
+    using GameHistory::hit;
+    using GameHistory::press;
+    using GameHistory::startTyping;
+    using GameHistory::stored;
+};
+
+TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCame) {
+    startTyping();
+    struct Step {
+        platform::Millis wait;
+        const char* typed;
+        Keystroke expected;
+    };
+    const Step steps[] = {
+        {250, "a", {'a', "a", true, 250}},       {100, "x", {'b', "x", false, 100}},
+        {40, "B", {'b', "B", false, 140}},       {60, "b", {'b', "b", true, 200}},
+        {0, "c", {'c', "c", true, 0}},           {1000, "\r", {'d', "\r", false, 1000}},
+        {5, "\x1b", {'d', "\x1b", false, 1005}},
+    };
+    for (const Step& s : steps) {
+        advance(s.wait);
+        type(s.typed);
+    }
+    type(u"\u00e9");
+    finish();
+
+    ASSERT_TRUE(visible("Dialog"));
+    EXPECT_TRUE(stored().empty()) << "the results window comes first";
+    advance(core::historyDelayMs);
+    ASSERT_EQ(stored().size(), 1u);
+    const platform::GameRecord& g = stored()[0];
+    ASSERT_EQ(g.keys.size(), 7u + 1 + 48);
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const Keystroke& want = steps[i].expected;
+        const Keystroke& got = g.keys[i];
+        EXPECT_EQ(got.wanted, want.wanted) << "key " << i;
+        EXPECT_EQ(got.typed, want.typed) << "key " << i;
+        EXPECT_EQ(got.hit, want.hit) << "key " << i;
+        EXPECT_EQ(got.ms, want.ms) << "key " << i;
+    }
+    EXPECT_EQ(g.keys[7].typed, "\xc3\xa9");
+    EXPECT_EQ(g.keys[7].ms, 1005);
+    EXPECT_TRUE(g.keys[8].hit);
+    EXPECT_EQ(g.keys.back().wanted, 'y'); // letter 50 of a-z repeated
+    EXPECT_EQ(g.misses, 5);
+    EXPECT_EQ(g.maxCombo, 48);
+    EXPECT_EQ(g.tenths, game.state.elapsedTenths);
+    EXPECT_EQ(g.tenths, 14); // 1.455 s of typing: 14 ticks of the stopwatch
+}
+
+TEST_F(GameHistory, KeysBeforeTheLettersAppearAreCountedInTheGameButNotLogged) {
+    type("zz");
+    press(112);
+    advance(1500);
+    type("qq"); // misses of the countdown: in the ranking's count, but no letter was wanted
+    advance(2500);
+    finish();
+    advance(core::historyDelayMs);
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0].misses, 2);
+    EXPECT_EQ(stored()[0].keys.size(), 51u);
+}
+
+TEST_F(GameHistory, AKeyHeldThroughAGameIsLoggedUpToALimitAndCountedInFull) {
+    startTyping();
+    hit(10);
+    for (int i = 0; i < core::maxLoggedMisses + 300; ++i) {
+        advance(33);
+        type("#");
+    }
+    finish();
+    advance(core::historyDelayMs);
+    ASSERT_EQ(stored().size(), 1u);
+    EXPECT_EQ(stored()[0].misses, core::maxLoggedMisses + 300);
+    EXPECT_EQ(stored()[0].keys.size(), 51u + core::maxLoggedMisses);
+    EXPECT_TRUE(stored()[0].keys.back().hit);
+}
+
+TEST_F(GameHistory, OnlyGamesThatAreTypedToTheEndAfterACountdownAreStored) {
+    struct Case {
+        const char* name;
+        void (*play)(Player&);
+        std::size_t games;
+    };
+    const Case cases[] = {
+        {"F1 in the middle of a game, then a completed one",
+         [](Player& t) {
+             t.startTyping();
+             t.hit(20);
+             t.startTyping();
+             t.hit(3);
+             t.finish();
+         },
+         1},
+        {"F1 in the middle of a game and nothing after",
+         [](Player& t) {
+             t.startTyping();
+             t.hit(20);
+             t.press(112);
+         },
+         0},
+        {"a second pass over the finished letters",
+         [](Player& t) {
+             t.startTyping();
+             t.finish();
+             t.advance(core::historyDelayMs);
+             t.closeByBox("Dialog");
+             t.finish();
+         },
+         1},
+        {"the old letters carried to their end during a countdown",
+         [](Player& t) {
+             t.startTyping();
+             t.hit(30);
+             t.press(112);
+             t.finish();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        Player t;
+        c.play(t);
+        t.advance(5000);
+        EXPECT_EQ(t.stored().size(), c.games) << c.name;
+    }
+}
+
+TEST_F(GameHistory, AltF4RightAfterTheCompletionStillStoresTheGame) {
+    startTyping();
+    finish();
+    ::ui::quitNow(game);
+    EXPECT_EQ(process.quits, 1);
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+TEST_F(GameHistory, AHistoryThatFailsLeavesTheResultsAndTheRankingAlone) {
+    history.failWrites = true;
+    startTyping();
+    finish();
+    advance(core::historyDelayMs);
+    EXPECT_TRUE(stored().empty());
+    EXPECT_TRUE(visible("Dialog"));
+    history.failWrites = false;
+    closeByBox("Dialog");
+    startTyping();
+    finish();
+    advance(core::historyDelayMs);
+    EXPECT_EQ(stored().size(), 1u);
+}
+
+} // namespace
