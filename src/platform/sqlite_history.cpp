@@ -25,7 +25,10 @@ constexpr Migration migrations[] = {
             played_at INTEGER NOT NULL,
             tenths INTEGER NOT NULL CHECK (tenths >= 0),
             misses INTEGER NOT NULL,
-            max_combo INTEGER NOT NULL
+            max_combo INTEGER NOT NULL,
+            -- The best time up to and with this game, set as the game is stored: the chart's
+            -- line is then one plain read of the games in order.
+            best_so_far INTEGER NOT NULL
         );
         CREATE TABLE keystrokes (
             game INTEGER NOT NULL REFERENCES games (id),
@@ -36,29 +39,40 @@ constexpr Migration migrations[] = {
             ms INTEGER NOT NULL CHECK (ms >= 0),
             PRIMARY KEY (game, seq)
         ) WITHOUT ROWID;
-        -- Counts and medians per letter read this index alone, in letter order.
+        -- The medians per letter read this index alone, from the middle of each letter's hits.
         CREATE INDEX keystrokes_by_letter ON keystrokes (wanted, hit, ms);
-        -- The slips are the few misses among many hits.
-        CREATE INDEX keystrokes_slips ON keystrokes (wanted, typed) WHERE hit = 0;
+        -- The slips are the few misses among many hits; with hit in it the index alone answers.
+        CREATE INDEX keystrokes_slips ON keystrokes (wanted, typed, hit) WHERE hit = 0;
+        -- What each letter was wanted and missed, kept up to date with every key stored: the
+        -- counts come from 26 rows instead of every key of every game.
+        CREATE TABLE letter_totals (
+            wanted TEXT PRIMARY KEY,
+            keystrokes INTEGER NOT NULL,
+            misses INTEGER NOT NULL
+        ) WITHOUT ROWID;
+        CREATE TRIGGER keystrokes_counted AFTER INSERT ON keystrokes BEGIN
+            INSERT INTO letter_totals (wanted, keystrokes, misses)
+                VALUES (NEW.wanted, 1, 1 - NEW.hit)
+                ON CONFLICT (wanted) DO UPDATE
+                SET keystrokes = keystrokes + 1, misses = misses + 1 - NEW.hit;
+        END;
     )sql"},
 };
 
 static_assert(migrations[std::size(migrations) - 1].to == SqliteHistory::schemaVersion);
 
 constexpr const char* gameInsert =
-    "INSERT INTO games (played_at, tenths, misses, max_combo) VALUES (?1, ?2, ?3, ?4)";
+    "INSERT INTO games (played_at, tenths, misses, max_combo, best_so_far) VALUES (?1, ?2, ?3, ?4, "
+    "min(?2, coalesce((SELECT best_so_far FROM games ORDER BY id DESC LIMIT 1), ?2)))";
 constexpr const char* keyInsert =
     "INSERT INTO keystrokes (game, seq, wanted, typed, hit, ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-constexpr const char* timesQuery =
-    "SELECT tenths, min(tenths) OVER (ORDER BY id ROWS UNBOUNDED PRECEDING) FROM games "
-    "ORDER BY id";
+constexpr const char* timesQuery = "SELECT tenths, best_so_far FROM games ORDER BY id";
 constexpr const char* lastTenMedianQuery =
     "WITH last AS (SELECT tenths FROM games ORDER BY id DESC LIMIT 10), "
     "ranked AS (SELECT tenths, row_number() OVER (ORDER BY tenths) AS r, count(*) OVER () AS n "
     "FROM last) "
     "SELECT avg(tenths) FROM ranked WHERE r IN ((n + 1) / 2, (n + 2) / 2)";
-constexpr const char* letterCountsQuery =
-    "SELECT wanted, count(*), count(*) - sum(hit) FROM keystrokes GROUP BY wanted";
+constexpr const char* letterCountsQuery = "SELECT wanted, keystrokes, misses FROM letter_totals";
 // ?2 is the number of hits on the letter: the middle one, or the two middle ones.
 constexpr const char* letterMedianQuery =
     "SELECT CAST(round(avg(ms)) AS INTEGER) FROM (SELECT ms FROM keystrokes "
@@ -206,7 +220,7 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c) {
     if (!c.exec("BEGIN")) return outcome();
     const auto version = c.integer("PRAGMA user_version");
     const auto tables = c.integer("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
-                                  "name IN ('games', 'keystrokes')");
+                                  "name IN ('games', 'keystrokes', 'letter_totals')");
     const auto anything = c.integer("SELECT count(*) FROM sqlite_schema");
     const bool looked = version && tables && anything && c.exec("COMMIT");
     if (!looked) {
@@ -218,7 +232,7 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c) {
         c.error = "it was written by a later version of the game";
         return Outcome::Newer;
     }
-    const bool ours = *version == 0 ? *anything == 0 : *tables == 2;
+    const bool ours = *version == 0 ? *anything == 0 : *tables == 3;
     if (!ours) {
         c.code = SQLITE_NOTADB;
         c.error = "it is not a history of this game";

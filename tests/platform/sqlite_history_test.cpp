@@ -197,6 +197,7 @@ TEST_F(History, TheFileIsAVersionedWalDatabaseThatAnotherStoreReadsOn) {
     EXPECT_EQ(sqlInteger(file, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name "
                                "LIKE 'keystrokes_%'"),
               2);
+    EXPECT_EQ(sqlInteger(file, "SELECT sum(keystrokes) FROM letter_totals"), 1);
     SqliteHistory again(file, diagnostics);
     ASSERT_TRUE(again.record(game(200, {{'b', "b", 50}})));
     EXPECT_EQ(again.statistics()->tenths, (std::vector<int>{300, 200}));
