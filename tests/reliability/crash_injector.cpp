@@ -6,13 +6,16 @@
 //   crash_injector --in-place [kills] [seed]
 //   crash_injector --two-copies [kills] [seed]
 //   crash_injector --two-copies-read-early [kills] [seed]
+//   crash_injector --history [kills] [seed]
 //
 // --in-place rewrites the file where it stands, as a plain truncate and write does: the
 // checks must catch it, which shows that they can see a torn file. --two-copies runs two
 // copies of the game that store results in the same file at the same time (two_copies.cpp);
 // --two-copies-read-early has them write back the lines read before the commit, which the
-// checks must catch as a lost result.
+// checks must catch as a lost result. --history kills a copy that stores games in the history
+// database (history_crash.cpp).
 
+#include "history_crash.h"
 #include "ranking_content.h"
 #include "two_copies.h"
 
@@ -131,8 +134,12 @@ int fail(const char* what, int kill, std::uint64_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    bool twoCopies = false, readEarly = false;
-    if (argc > 1 && std::string(argv[1]) == "--in-place") {
+    bool twoCopies = false, readEarly = false, history = false;
+    if (argc > 1 && std::string(argv[1]) == "--history") {
+        history = true;
+        --argc;
+        ++argv;
+    } else if (argc > 1 && std::string(argv[1]) == "--in-place") {
         inPlace = true;
         --argc;
         ++argv;
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
         argc > 2 ? std::strtoull(argv[2], nullptr, 10)
                  : std::random_device{}() * 4294967296ull + std::random_device{}();
     if (twoCopies) return reliability::killTwoCopies(kills, seed, readEarly);
+    if (history) return reliability::killHistoryWriters(kills, seed);
     std::mt19937_64 random(seed);
     reliability::ScratchFolder scratch("crash");
     const fs::path folder = scratch.path();
