@@ -42,8 +42,12 @@ def lit_letters(image):
     return [letter for letter, c in colours.items() if c != face]
 
 
-def main():
-    window, count = sys.argv[1], int(sys.argv[2])
+def press_here(letter):
+    subprocess.run(["xdotool", "key", letter], check=True)
+
+
+def play(window, count, press=press_here):
+    """Types the COUNT letters the keyboard window lights, each through PRESS; returns them."""
     typed = ""
     for _ in range(count):
         deadline = time.monotonic() + 5
@@ -52,12 +56,19 @@ def main():
             if len(lit) == 1:
                 break
             if time.monotonic() > deadline:
-                sys.exit(f"FAIL: after {typed!r} the keyboard lights {lit}, not one key")
+                raise RuntimeError(f"after {typed!r} the keyboard lights {lit}, not one key")
             time.sleep(0.05)
-        subprocess.run(["xdotool", "key", lit[0]], check=True)
+        press(lit[0])
         typed += lit[0]
         time.sleep(0.12)  # the game judges the key and repaints before the next look
-    print(typed)
+    return typed
+
+
+def main():
+    try:
+        print(play(sys.argv[1], int(sys.argv[2])))
+    except RuntimeError as e:
+        sys.exit(f"FAIL: {e}")
 
 
 if __name__ == "__main__":

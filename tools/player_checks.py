@@ -1,0 +1,315 @@
+#!/usr/bin/python3
+"""Tries the running game as a player would, on whatever desktop tools/try-desktop.sh started,
+and prints one line per check: ok, FAIL or n/a, and what was seen.
+
+The game's windows are read on the X display in $DISPLAY (XWayland under a Wayland compositor);
+keys and the mouse go to $INPUT_DISPLAY, which is the same display unless the compositor runs
+nested in an X server of its own (Weston), where the player's keys come from.
+
+Usage: player_checks.py GAME_PID PLAY_FOLDER [--name NAME] [--expect-name TEXT]
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import play_game  # noqa: E402
+
+GAME = os.environ["DISPLAY"]
+INPUT = os.environ.get("INPUT_DISPLAY", GAME)
+STRIP_PLACE = (505, 422, 184, 71)
+results = []
+
+
+def run(args, display=GAME, check=False):
+    env = dict(os.environ, DISPLAY=display)
+    done = subprocess.run(args, env=env, capture_output=True, text=True, check=check)
+    return done.stdout.strip()
+
+
+def key(*names):
+    run(["xdotool", "key", "--delay", "60", *names], display=INPUT, check=True)
+    time.sleep(0.4)
+
+
+def type_text(text):
+    run(["xdotool", "type", "--delay", "80", text], display=INPUT, check=True)
+    time.sleep(0.3)
+
+
+def find(name, seconds=3.0):
+    """The first viewable window titled NAME, or None."""
+    deadline = time.monotonic() + seconds
+    while True:
+        ids = run(["xdotool", "search", "--onlyvisible", "--name", f"^{name}$"]).split()
+        if ids:
+            return ids[0]
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.1)
+
+
+def geometry(window):
+    """Where the window's inside is on the screen, and its size (xwininfo's figures: xdotool's
+    place counts a desktop's frame twice)."""
+    values = {}
+    for line in run(["xwininfo", "-id", window]).splitlines():
+        k, _, v = line.strip().partition(":")
+        values[k] = v.strip()
+    try:
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+    except (KeyError, ValueError):
+        return (None, None, None, None)
+
+
+def place(window):
+    g = geometry(window)
+    return g[0], g[1]
+
+
+def viewable(window):
+    return "IsViewable" in run(["xwininfo", "-id", window])
+
+
+def hidden_by_desktop(window):
+    return "_NET_WM_STATE_HIDDEN" in run(["xprop", "-id", window, "_NET_WM_STATE"])
+
+
+def focused():
+    """The top-level window holding the keyboard, by its title."""
+    focus = run(["xdotool", "getwindowfocus", "-f"])
+    if not focus:
+        return "(none)"
+    name = run(["xdotool", "getwindowname", focus])
+    return name if name else f"(window {focus} without title)"
+
+
+GAME_TITLES = ("Form1", "キーボード", "ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ")
+
+
+def window_manager():
+    return "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"])
+
+
+def frame_top(window):
+    """The height of the title bar the desktop draws above the window, 0 without one."""
+    extents = run(["xprop", "-id", window, "_NET_FRAME_EXTENTS"])
+    if "=" not in extents:
+        return 0
+    return int(extents.split("=")[1].split(",")[2])
+
+
+def drag(x, y, dx, dy):
+    """Presses the left button at x, y, moves by dx, dy in steps, and lets go."""
+    run(["xdotool", "mousemove", "--sync", str(x), str(y)], display=INPUT)
+    time.sleep(0.2)
+    run(["xdotool", "mousedown", "1"], display=INPUT)
+    for step in range(1, 11):
+        run(["xdotool", "mousemove", str(x + dx * step // 10), str(y + dy * step // 10)],
+            display=INPUT)
+        time.sleep(0.05)
+    run(["xdotool", "mouseup", "1"], display=INPUT)
+    time.sleep(0.5)
+
+
+def click(x, y):
+    run(["xdotool", "mousemove", "--sync", str(x), str(y)], display=INPUT)
+    run(["xdotool", "click", "1"], display=INPUT)
+    time.sleep(0.4)
+
+
+def report(check, ok, seen):
+    word = {True: "ok", False: "FAIL", None: "n/a"}[ok]
+    results.append((check, word, seen))
+    print(f"{word:4}  {check}: {seen}", flush=True)
+
+
+def click_strip(strip):
+    """Gives the strip the keys as the player does, by a click on it; where the fake pointer
+    does not reach the compositor (Wayland), by asking the desktop to activate it."""
+    x, y, w, h = geometry(strip)
+    click(x + 10, y + h - 6)  # the strip's lower edge, clear of its letter cells
+    if focused() != "Form1":
+        run(["xdotool", "windowactivate", strip])
+        time.sleep(0.5)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("pid")
+    parser.add_argument("play")
+    parser.add_argument("--name", default="Tester")
+    parser.add_argument("--expect-name", default=None)
+    args = parser.parse_args()
+
+    strip = find("Form1", 10)
+    if not strip:
+        report("strip at its place", False, "the strip did not open")
+        return 1
+    time.sleep(1.0)
+    g = geometry(strip)
+    report("strip at its place", g == STRIP_PLACE,
+           f"at {g[0]},{g[1]} {g[2]}x{g[3]} (design 505,422 184x71); focus on {focused()}")
+
+    key("F7")
+    keyboard = find("キーボード")
+    report("keys at start", keyboard is not None,
+           "F7 right after the start showed the keyboard" if keyboard
+           else f"F7 showed no keyboard; focus on {focused()}")
+    if not keyboard:
+        click_strip(strip)
+        key("F7")
+        keyboard = find("キーボード")
+        if not keyboard:
+            report("F7 and F6 keep the keys on the strip", False, "no keyboard even after a click")
+            return 1
+
+    after_f7 = focused()
+    key("F6")
+    picture = find("ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ")
+    after_f6 = focused()
+    report("F7 and F6 keep the keys on the strip", picture is not None and after_f6 == "Form1",
+           f"focus after F7: {after_f7}; F6 {'showed' if picture else 'did not show'} the picture;"
+           f" focus after F6: {after_f6}")
+
+    # Another program takes the keys: the game's windows stay on the screen.
+    other = subprocess.Popen(["xev", "-geometry", "300x200+40+40", "-name", "another program"],
+                             env=dict(os.environ, DISPLAY=GAME), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    message = find("another program", 5)
+    if message:
+        time.sleep(1.5)  # the desktop places and maps it
+        mx, my, mw, mh = geometry(message)
+        click(mx + mw // 2, my + mh // 2)
+        if focused() != "another program":
+            run(["xdotool", "windowactivate", message])
+        time.sleep(1.5)
+        active = focused()
+        stay = [w for w in (keyboard, picture) if w and viewable(w) and not hidden_by_desktop(w)]
+        report("keyboard and picture stay while another program is active",
+               len(stay) == (2 if picture else 1),
+               f"focus on {active}; {len(stay)} of {2 if picture else 1} game windows shown")
+        if os.environ.get("WAYLAND_DISPLAY") and INPUT == GAME:
+            report("Alt+Tab brings the game back", None,
+                   "fake keys reach Xwayland only, not the compositor's Alt+Tab")
+        elif not window_manager():
+            report("Alt+Tab brings the game back", None, "no window manager")
+        else:
+            run(["xdotool", "key", "alt+Tab"], display=INPUT)
+            time.sleep(1.0)
+            back = focused()
+            report("Alt+Tab brings the game back", back in GAME_TITLES, f"focus on {back}")
+            if back != "another program":
+                run(["xdotool", "windowactivate", message])
+                time.sleep(0.8)
+    else:
+        report("keyboard and picture stay while another program is active", None,
+               "xev did not open")
+    other.terminate()
+    other.wait()
+    time.sleep(0.8)
+    report("focus when the other program closed", None, f"focus on {focused()}")
+
+    # Dragging the strip by its body.
+    click_strip(strip)
+    x, y, w, h = geometry(strip)
+    drag(x + 10, y + h - 6, 100, 60)
+    moved = place(strip)
+    report("drag", moved == (x + 100, y + 60),
+           f"strip dragged from {x},{y} by 100,60 is at {moved[0]},{moved[1]}")
+    # A second drag starts where the first one left the strip.
+    x2, y2 = moved
+    drag(x2 + 10, y2 + h - 6, -40, -30)
+    again = place(strip)
+    report("second drag", again == (x2 - 40, y2 - 30),
+           f"dragged from {x2},{y2} by -40,-30 is at {again[0]},{again[1]}")
+
+    # The player moves the keyboard by its title bar (or, without one, the desktop moves it).
+    kx, ky, kw, kh = geometry(keyboard)
+    bar = frame_top(keyboard)
+    how = "its title bar"
+    if bar:
+        drag(kx + kw // 2, ky - bar // 2, -300, -400)
+    if not bar or place(keyboard) == (kx, ky):
+        # Without a title bar, or one the fake pointer cannot reach (a Wayland compositor
+        # draws it), the desktop moves the window as it would for a title-bar drag.
+        how = ("the desktop (" + ("the fake pointer does not reach its title bar)" if bar
+                                  else "no title bar)"))
+        run(["xdotool", "windowmove", keyboard, str(kx - 300), str(ky - 400)])
+        time.sleep(0.5)
+    keyboard_at = place(keyboard)
+    report("move the keyboard window", keyboard_at != (kx, ky),
+           f"moved by {how} from {kx},{ky} to {keyboard_at[0]},{keyboard_at[1]}")
+
+    click_strip(strip)
+    before = {"strip": place(strip), "keyboard": place(keyboard)}
+    if picture:
+        before["picture"] = place(picture)
+    key("F5")
+    gone = [n for n, w in (("strip", strip), ("keyboard", keyboard), ("picture", picture))
+            if w and viewable(w) and n != "strip"]
+    strip_hidden = geometry(strip)[2:] != STRIP_PLACE[2:]
+    key("F5")
+    time.sleep(0.5)
+    keyboard = find("キーボード") or keyboard
+    picture = find("ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ") or picture
+    after = {"strip": place(strip), "keyboard": place(keyboard)}
+    if picture:
+        after["picture"] = place(picture)
+    off = [f"{n} {before[n][0]},{before[n][1]} -> {after[n][0]},{after[n][1]}"
+           for n in before if before[n] != after[n]]
+    report("F5 there and back", not gone and strip_hidden and not off and focused() == "Form1",
+           ("all where the player left them" if not off else "moved: " + "; ".join(off))
+           + ("" if not gone else f"; still shown after the first F5: {', '.join(gone)}")
+           + ("" if strip_hidden else "; the strip did not shrink")
+           + f"; focus on {focused()}")
+
+    # A whole game, then the name in the name entry.
+    click_strip(strip)
+    key("F1")
+    time.sleep(4.3)
+    try:
+        typed = play_game.play(keyboard, 51, press=lambda letter: run(
+            ["xdotool", "key", letter], display=INPUT, check=True))
+    except (RuntimeError, subprocess.CalledProcessError) as e:
+        report("a whole game with the name entry", False, f"the strip did not take keys: {e}")
+        return 1
+    results_window = find("成績", 5)
+    if not results_window:
+        report("a whole game with the name entry", False, "no results window after 51 letters")
+        return 1
+    time.sleep(0.8)
+    entry_focus = focused()
+    report("the name entry has the keys and no title", entry_focus.endswith("without title)"),
+           f"focus on {entry_focus}")
+    if args.expect_name:  # an input method, switched to its Japanese mode for the name
+        key(os.environ.get("PIMLET_TRY_IM_KEY", "Zenkaku_Hankaku"))
+    type_text(args.name)
+    if args.expect_name:  # the first Return ends the composition
+        time.sleep(0.5)
+        if os.environ.get("PIMLET_TRY_PICTURE"):
+            run(["import", "-window", "root", os.environ["PIMLET_TRY_PICTURE"]], display=INPUT)
+        key("Return")
+    key("Return")
+    log = os.path.join(args.play, "pimlet.log")
+    deadline = time.monotonic() + 5
+    first = ""
+    while time.monotonic() < deadline:
+        if os.path.exists(log):
+            with open(log, "rb") as f:
+                first = f.readline().decode("cp932", "replace").rstrip("\r\n")
+        if first.endswith(" " + (args.expect_name or args.name)):
+            break
+        time.sleep(0.2)
+    expected = args.expect_name or args.name
+    report("a whole game with the name entry", first.endswith(" " + expected),
+           f"typed {len(typed)} letters; first ranking line '{first}'")
+    return 0
+
+
+if __name__ == "__main__":
+    code = main()
+    sys.exit(code or (1 if any(r[1] == "FAIL" for r in results) else 0))

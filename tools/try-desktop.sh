@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Tries the game on one desktop, started on a display of its own, as a player would: the strip
+# at its place, keys at start, F7 and F6 keeping the keys, another program taking them, drags,
+# F5 there and back, and a whole game with the name entry (tools/player_checks.py). The
+# findings and versions are in docs/desktops.md.
+#
+# Usage: tools/try-desktop.sh DESKTOP [--im ibus|fcitx5] [BINARY]
+#   DESKTOP: bare openbox xfwm4 mutter-x11 mutter-wayland kwin-x11 kwin-wayland weston
+#            wayland-native (the game as a Wayland client of Weston; looked at by picture only)
+#   --im: a Japanese input method (Mozc) switched on for the game; the name typed in romaji
+#         ("tesuto") must arrive as テスト... in the ranking, the letters of the game plainly.
+# The screen at the end is saved as try-DESKTOP.png in the current folder, the desktop's and
+# the input method's messages as try-DESKTOP.log.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/e2e/lib.sh"
+
+desktop=${1:?usage: try-desktop.sh DESKTOP [--im ibus|fcitx5] [BINARY]}
+shift
+im=""
+if [ "${1:-}" = "--im" ]; then
+  im=$2
+  shift 2
+fi
+binary=$(realpath "${1:-$root/build/default/src/pimlet}")
+shot=$PWD/try-$desktop${im:+-$im}.png
+
+# A home, runtime and configuration of the trial's own: the player's settings and sessions stay
+# untouched, and every desktop starts from its stock configuration.
+session=$(mktemp -d)
+at_exit "rm -rf '$session'"
+export HOME=$session/home XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/home/.config
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset SESSION_MANAGER XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
+
+# Waits until a file names something: wait_for_line FILE PATTERN SECONDS; prints the match.
+wait_for_line() {
+  for _ in $(seq $(($3 * 10))); do
+    grep -o -m1 -E "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+wait_for_wm() {
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "$desktop did not take the screen"
+}
+
+# The parts that need the session bus: the desktop, the input method, the game and the checks.
+if [ "${PIMLET_TRY_INSIDE:-}" != 1 ]; then
+  case $desktop in
+    bare | openbox | xfwm4 | mutter-x11 | kwin-x11)
+      start_x_server -screen 0 1600x1200x24
+      ;;
+    weston | wayland-native)
+      start_x_server -screen 0 1600x1200x24
+      export INPUT_DISPLAY=$DISPLAY
+      ;;
+    mutter-wayland | kwin-wayland) ;;
+    *) fail "no desktop '$desktop'" ;;
+  esac
+  unset DBUS_SESSION_BUS_ADDRESS
+  # kwin reads the display and platform when the bus starts its helpers.
+  [ "$desktop" = kwin-x11 ] && export QT_QPA_PLATFORM=xcb
+  PIMLET_TRY_INSIDE=1 dbus-run-session -- bash ${PIMLET_TRY_TRACE:+-x} "$0" "$desktop" ${im:+--im "$im"} "$binary"
+  exit
+fi
+
+log=$session/desktop.log
+case $desktop in
+  bare) ;;
+  openbox)
+    openbox --sm-disable >"$log" 2>&1 &
+    at_exit "kill $!"
+    wait_for_wm
+    ;;
+  xfwm4)
+    xfwm4 --sm-client-disable >"$log" 2>&1 &
+    at_exit "kill $!"
+    wait_for_wm
+    ;;
+  mutter-x11)
+    mutter --replace --x11 --sm-disable >"$log" 2>&1 &
+    at_exit "kill $!"
+    wait_for_wm
+    ;;
+  kwin-x11)
+    kwin_x11 --replace >"$log" 2>&1 &
+    at_exit "kill $!"
+    wait_for_wm
+    ;;
+  mutter-wayland)
+    mutter --headless --wayland --virtual-monitor 1600x1200 --sm-disable >"$log" 2>&1 &
+    at_exit "kill $!"
+    number=$(wait_for_line "$log" 'Using public X11 display :[0-9]+' 30) || fail "mutter started no Xwayland: $(tail "$log")"
+    export DISPLAY=${number##* } WAYLAND_DISPLAY=wayland-0
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)
+    export XAUTHORITY
+    ;;
+  kwin-wayland)
+    # The packaged binary carries a file capability that containers refuse to honour; a copy
+    # without it runs the same.
+    cp /usr/bin/kwin_wayland "$session/"
+    "$session/kwin_wayland" --virtual --xwayland --socket wayland-pimlet --width 1600 \
+      --height 1200 "sh -c 'echo \$DISPLAY >$session/display'" >"$log" 2>&1 &
+    at_exit "kill $!"
+    number=$(wait_for_line "$session/display" ':[0-9]+' 30) || fail "kwin started no Xwayland: $(tail "$log")"
+    export DISPLAY=$number WAYLAND_DISPLAY=wayland-pimlet
+    ;;
+  weston | wayland-native)
+    weston --backend=x11-backend.so --width=1600 --height=1200 --socket=wayland-pimlet \
+      --xwayland --log="$log" >/dev/null 2>&1 &
+    at_exit "kill $!"
+    number=$(wait_for_line "$log" 'xserver listening on display :[0-9]+' 30) ||
+      fail "weston started no Xwayland: $(tail "$log")"
+    export DISPLAY=${number##* } WAYLAND_DISPLAY=wayland-pimlet
+    # The player's keys and mouse go to Weston's window on the outer X server.
+    outer=$(wait_for_line "$log" 'window id [0-9]+' 5) || fail "weston opened no window"
+    DISPLAY=$INPUT_DISPLAY xdotool windowfocus "${outer##* }" || true
+    ;;
+esac
+own_display=$DISPLAY
+sleep 1
+
+name=Tester
+expect=()
+case $im in
+  "") unset QT_IM_MODULE ;;
+  ibus)
+    # Mozc starts in its Japanese (hiragana) mode, as a player who types Japanese keeps it.
+    mkdir -p "$HOME/.config/mozc"
+    printf 'engines {\n name: "mozc-jp"\n longname: "Mozc"\n layout: "default"\n layout_variant: ""\n layout_option: ""\n rank: 80\n}\nactive_on_launch: True\n' \
+      >"$HOME/.config/mozc/ibus_config.textproto"
+    ibus-daemon --daemonize --replace --xim >"$session/im.log" 2>&1
+    for _ in $(seq 100); do
+      IBUS_ADDRESS=$(ibus address 2>/dev/null) || true
+      [[ $IBUS_ADDRESS == unix:* ]] && break
+      sleep 0.1
+    done
+    export IBUS_ADDRESS
+    sleep 2
+    ibus engine mozc-jp 2>/dev/null || true # reports failure even when it switched
+    [ "$(ibus engine)" = mozc-jp ] || fail "ibus did not switch to Mozc: $(ibus engine 2>&1)"
+    export QT_IM_MODULE=ibus
+    name=tesuto
+    expect=(--expect-name "テスト")
+    ;;
+  fcitx5)
+    mkdir -p "$XDG_CONFIG_HOME/fcitx5"
+    printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n[Groups/0/Items/1]\nName=mozc\nLayout=\n[GroupOrder]\n0=Default\n' \
+      >"$XDG_CONFIG_HOME/fcitx5/profile"
+    fcitx5 --disable=wayland -d >"$session/im.log" 2>&1 || true
+    sleep 3
+    fcitx5-remote -o || true
+    export QT_IM_MODULE=ibus
+    name=tesuto
+    expect=(--expect-name "テスト")
+    ;;
+  *) fail "no input method '$im'" ;;
+esac
+
+echo "== $desktop${im:+ with $im}: game on $DISPLAY${WAYLAND_DISPLAY:+ (Wayland $WAYLAND_DISPLAY)}"
+play=$session/play
+mkdir -p "$play"
+cp "$root"/assets/pic*.gif "$play/"
+if [ "$desktop" = wayland-native ]; then
+  export QT_QPA_PLATFORM=wayland
+else
+  export QT_QPA_PLATFORM=xcb
+fi
+(cd "$play" && exec "$binary" >"$session/game.log" 2>&1) &
+game_pid=$!
+at_exit "kill $game_pid"
+
+status=0
+if [ "$desktop" = wayland-native ]; then
+  # No X window to read: the player's view is Weston's output, looked at in pictures.
+  sleep 3
+  DISPLAY=$INPUT_DISPLAY import -window root "${shot%.png}-start.png"
+  DISPLAY=$INPUT_DISPLAY xdotool key F7 && sleep 1 && DISPLAY=$INPUT_DISPLAY xdotool key F6
+  sleep 1
+  DISPLAY=$INPUT_DISPLAY import -window root "${shot%.png}-f7-f6.png"
+  DISPLAY=$INPUT_DISPLAY xdotool key F1
+  sleep 5
+  DISPLAY=$INPUT_DISPLAY import -window root "$shot"
+  echo "pictures: ${shot%.png}-start.png ${shot%.png}-f7-f6.png $shot"
+else
+  /usr/bin/python3 "$root/tools/player_checks.py" "$game_pid" "$play" --name "$name" "${expect[@]}" ||
+    status=$?
+  # A rootless Xwayland has no picture of its root: only desktops on an Xvfb give one.
+  DISPLAY=${INPUT_DISPLAY:-$DISPLAY} import -window root "$shot" 2>/dev/null || true
+fi
+echo "-- game's messages:"
+grep -v '^$' "$session/game.log" | head -n 20 || true
+case $desktop in
+  bare) ;;
+  *) echo "-- version: $(
+    case $desktop in
+      openbox) openbox --version | head -n 1 ;;
+      xfwm4) xfwm4 --version | head -n 1 ;;
+      mutter*) mutter --version | head -n 1 ;;
+      kwin-x11) kwin_x11 --version 2>/dev/null | head -n 1 ;;
+      kwin-wayland) "$session/kwin_wayland" --version 2>/dev/null | head -n 1 ;;
+      weston | wayland-native) weston --version | head -n 1 ;;
+    esac
+  )" ;;
+esac
+cat "$session"/desktop.log "$session"/im.log >"${shot%.png}.log" 2>/dev/null || true
+exit "$status"
