@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -241,6 +242,10 @@ void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
     if (!shownOnce_ || geometry().topLeft() != r.topLeft()) place(r.topLeft());
     if (model.visible() && !isVisible()) {
         setAttribute(Qt::WA_ShowWithoutActivating, !activateAfter);
+        // Qt hands the attribute to the window system only when it makes the real window,
+        // which the constructor did before: told here, X11 maps the window with a user time
+        // of 0, so that window managers that focus new windows leave the keys where they are.
+        windowHandle()->setProperty("_q_showWithoutActivating", !activateAfter);
         const WindowDesign& d = model.design();
         setSkipStates(this, !d.inTaskbar, d.frame == WindowFrame::None);
         const bool first = !shownOnce_;

@@ -91,3 +91,21 @@ TEST_F(WindowPlace, AWindowPartlyOffTheScreenIsMovedInsideWhenShownAndOneThatFit
 }
 
 } // namespace
+
+// The window system learns, as each window is mapped, whether it is to take the keys: a window
+// that focuses new windows must leave them with the one the game made active.
+TEST_F(WindowPlace, OnlyTheWindowTheGameMakesActiveIsMappedToTakeTheKeys) {
+    const auto mappedToTakeKeys = [&](const char* name) {
+        return !shell.widget(name)->windowHandle()->property("_q_showWithoutActivating").toBool();
+    };
+    shell.deliver([&] {
+        desktop.show("Dialog6");
+        desktop.show("Form1");
+    });
+    EXPECT_FALSE(mappedToTakeKeys("Dialog6"));
+    EXPECT_TRUE(mappedToTakeKeys("Form1"));
+
+    shell.deliver([&] { desktop.window("Dialog6").setVisible(false); });
+    show("Dialog6");
+    EXPECT_TRUE(mappedToTakeKeys("Dialog6"));
+}
