@@ -10,6 +10,8 @@ play_packages=(
   cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev dpkg-dev file
   # the history of games (SQLite)
   libsqlite3-dev
+  # the miss sound through the sound server (the game opens libpulse itself)
+  libpulse-dev
   # run: the X11 platform plugin and a Japanese font for the designs' Japanese faces
   qt6-qpa-plugins fonts-ipafont-gothic
 )
@@ -20,6 +22,8 @@ test_packages=(
   # end-to-end tests, screenshots and benchmark probes
   xvfb openbox xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   libxext-dev
+  # the miss sound's test: a sound server of its own, recorded
+  pulseaudio pulseaudio-utils
   # the art script and the fuzzers
   python3 python3-pil clang libclang-rt-14-dev
   # the packaging check

@@ -1,6 +1,9 @@
 #include "app/options.h"
 #include "core/program.h"
 #include "platform/game_folder.h"
+#ifdef PIMLET_SOUND_SERVER
+#include "platform/pulse_beeper.h"
+#endif
 #include "platform/qt/look.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
@@ -17,6 +20,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,12 +89,17 @@ int main(int argc, char** argv) {
     platform::qt::installFontSubstitutes();
 
     const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
-    platform::qt::QtBeeper beeper;
     platform::qt::ExitProcess process;
     platform::DiskTextFiles files(folder.files);
     platform::qt::QtPictures pictures(folder.pictures);
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
+    platform::qt::QtBeeper bell;
+#ifdef PIMLET_SOUND_SERVER
+    platform::PulseBeeper beeper(bell, diagnostics);
+#else
+    platform::Beeper& beeper = bell;
+#endif
     // Opened at the first completed game or look at the statistics, not here.
     platform::SqliteHistory history(folder.files / platform::historyFileName, diagnostics);
 
@@ -120,5 +129,9 @@ int main(int argc, char** argv) {
         else
             core::startProgram(game);
     });
+#ifdef PIMLET_SOUND_SERVER
+    // Once the window is up, so that the sound server costs the start nothing.
+    if (!line.options.stats) QTimer::singleShot(0, [&beeper] { beeper.connect(); });
+#endif
     return QApplication::exec();
 }

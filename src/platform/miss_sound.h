@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+// The rate the game's own sounds are made at; the sound server converts them for the device.
+inline constexpr int missSoundRate = 48000;
+
+// The short "bip" of a miss: mono, signed 16-bit samples at missSoundRate, rising from silence
+// and dying away to silence, loud enough to be heard over typing and well below clipping.
+std::vector<std::int16_t> missSound();
+
+} // namespace platform

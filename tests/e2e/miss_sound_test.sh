@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A miss is heard through the sound server: the game runs beside a PulseAudio server of the
+# test's own whose only output is a null sink, recorded from its monitor. Five misses make five
+# sounds; after F3 misses make none, and a second F3 brings them back. Without a server every
+# miss still rings (the X bell) and the missing server is said once on standard error.
+source "$(dirname "$0")/lib.sh"
+binary=$1
+source_dir=$2
+here=$(dirname "$0")
+
+command -v pulseaudio >/dev/null && command -v parec >/dev/null || {
+  echo "SKIP: pulseaudio and parec (pulseaudio-utils) are needed"
+  exit 77
+}
+
+# The server's files stay in a folder of the test's own, as root too (CI runs as root, where
+# PulseAudio warns but runs in this per-user mode).
+sound=$(mktemp -d)
+chmod 700 "$sound"
+cat >"$sound/server.pa" <<PA
+load-module module-null-sink sink_name=heard rate=48000 channels=1
+set-default-sink heard
+load-module module-native-protocol-unix socket=$sound/native auth-anonymous=1
+PA
+# No D-Bus either: the server would otherwise claim its name on the session bus.
+env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$sound/no-bus" \
+  HOME=$sound XDG_RUNTIME_DIR=$sound PULSE_RUNTIME_PATH=$sound/runtime PULSE_STATE_PATH=$sound/state \
+  pulseaudio -n -F "$sound/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  --realtime=no --high-priority=no --log-target=stderr 2>"$sound/server.log" &
+server_pid=$!
+stop_server() {
+  kill "$server_pid" 2>/dev/null || true
+  wait "$server_pid" 2>/dev/null || true
+  rm -rf "$sound"
+}
+trap stop_server EXIT
+export PULSE_SERVER=unix:$sound/native
+for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+pactl info >/dev/null 2>&1 || fail "the test's sound server did not start: $(cat "$sound/server.log")"
+
+# Records the sink while the keys are pressed: heard KEYS... prints "sounds peak seconds".
+heard() {
+  parec --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 --device=heard.monitor \
+    >"$sound/take.raw" &
+  local recorder=$!
+  # The recording has begun once the silence before the keys reaches the file.
+  for _ in $(seq 100); do [ -s "$sound/take.raw" ] && break; sleep 0.05; done
+  sleep 0.2
+  xdotool key --delay 300 "$@"
+  sleep 0.6
+  kill "$recorder"
+  wait "$recorder" 2>/dev/null || true
+  /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
+}
+
+# Each game runs in a subshell of its own, so that lib.sh's cleanup of the game and the
+# server's cleanup here both run.
+(
+  start_game "$binary" "$source_dir"/assets/*.gif
+  # The game uploads its sound once its window is up; from then on a miss only plays it.
+  for _ in $(seq 100); do pactl list short samples | grep -q pimlet-miss && break; sleep 0.1; done
+  pactl list short samples | grep -q pimlet-miss || fail "the game did not upload its miss sound"
+  focus_main
+
+  # Before the first F1 every typed character is a miss.
+  read -r count peak seconds < <(heard q w e r t)
+  [ "$count" -eq 5 ] || fail "five misses made $count sounds (loudest sample $peak in $seconds s)"
+  loudest=$peak
+  xdotool key F3
+  read -r count peak seconds < <(heard q w e r t)
+  [ "$count" -eq 0 ] || fail "after F3 five misses made $count sounds (loudest sample $peak)"
+  xdotool key F3
+  read -r count peak seconds < <(heard a s)
+  [ "$count" -eq 2 ] || fail "after a second F3 two misses made $count sounds"
+  grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/stderr.txt")"
+  xdotool key alt+F4
+  wait_for_exit "$game_pid" 2 || fail "the game did not end"
+  echo "heard: 5 misses as 5 sounds (loudest sample $loudest), none after F3, 2 after F3 again"
+)
+
+# No server answers: the bell rings instead, and the game says so once however many misses.
+(
+  export PULSE_SERVER=unix:$sound/nobody-here
+  start_game "$binary" "$source_dir"/assets/*.gif
+  focus_main
+  sleep 0.5
+  xdotool key --delay 100 q w e r t y
+  sleep 0.3
+  said=$(grep -c "no sound server" "$play/stderr.txt" || true)
+  [ "$said" -eq 1 ] || fail "without a server the game said it $said times: $(cat "$play/stderr.txt")"
+  kill -0 "$game_pid" || fail "the game ended without a sound server"
+  echo "without a server: $(cat "$play/stderr.txt")"
+)
+echo "PASS: misses heard through the sound server, silenced by F3; the bell without a server"
