@@ -30,8 +30,12 @@ done
 start_x_server
 home="$work/home"
 empty="$work/empty"
+runtime="$work/runtime"
 mkdir "$home" "$empty"
-(cd "$empty" && HOME=$home XDG_DATA_HOME= exec "$root/usr/games/pimlet" >/dev/null 2>&1) &
+mkdir -m 700 "$runtime"
+# A runtime folder as a desktop session has one: without it the sound library links its own
+# runtime folder from ~/.config/pulse.
+(cd "$empty" && HOME=$home XDG_DATA_HOME= XDG_RUNTIME_DIR=$runtime exec "$root/usr/games/pimlet" >/dev/null 2>&1) &
 game_pid=$!
 at_exit "kill $game_pid"
 timeout 10 xdotool search --sync --onlyvisible --pid "$game_pid" --name '^Form1$' >/dev/null ||
