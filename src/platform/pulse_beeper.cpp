@@ -11,6 +11,8 @@
 #include <pulse/stream.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <utility>
 #include <vector>
@@ -129,6 +131,11 @@ void PulseBeeper::giveUp(std::string why) {
 }
 
 void PulseBeeper::run() {
+    // A batch thread does not preempt a running thread when it wakes: the miss's beep then
+    // never delays the paint of its red flash. Its work takes microseconds, and a sound that
+    // starts a millisecond later is not heard later.
+    sched_param unused{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &unused);
     if (std::string why = library_->open(); !why.empty()) return giveUp(std::move(why));
     pa_mainloop* loop = library_->pa_mainloop_new();
     if (!loop) return giveUp("cannot make a main loop for the sound server");
