@@ -1,7 +1,14 @@
 // The yardstick for the game: a bare Qt Widgets program with one borderless 184 x 71 px window
-// of five labels where the game puts its five cells. With --timer a 100 ms timer changes a
-// label, as a running stopwatch would; every typed key changes the centre label.
+// of five labels where the game puts its five cells; every typed key changes the centre label.
+// With --timer a 100 ms timer writes the running time into a sixth label as the game's stopwatch
+// does: the same eight characters ("00:12:03") in the same place, size, font and alignment as
+// the game's time label. --timer-digits is the first yardstick instead: a one- or two-digit
+// count in the default font of the last cell.
+#include "platform/design.h"
+#include "platform/qt/look.h"
+
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -10,6 +17,22 @@
 #include <array>
 
 namespace {
+
+// The game's time label: 41 x 9 px inside its frame, "ＭＳ Ｐゴシック" at 8.25 pt, centred at
+// the top, its size made smaller until "00:00:00" fits, as the game's shell fits its captions.
+QLabel* timeLabel(QWidget* parent) {
+    auto* label = new QLabel(QStringLiteral("00:00:00"), parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    label->setGeometry(128, 16, 41, 9);
+    QFont font = platform::qt::toQFont({platform::pGothic, 8.25});
+    while (font.pixelSize() > 7 &&
+           QFontMetrics(font).horizontalAdvance(label->text()) > label->contentsRect().width())
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+    return label;
+}
 
 class BareWindow final : public QWidget {
 public:
@@ -29,7 +52,17 @@ public:
         }
     }
 
-    void startTimer100() {
+    void startTimeLabel() {
+        QLabel* time = timeLabel(this);
+        connect(&timer_, &QTimer::timeout, this, [this, time] {
+            const int tenths = ++ticks_;
+            time->setText(QString::asprintf("%02d:%02d:0%d", tenths / 600 % 100, tenths / 10 % 60,
+                                            tenths % 10));
+        });
+        timer_.start(100);
+    }
+
+    void startDigits() {
         connect(&timer_, &QTimer::timeout, this,
                 [this] { labels_[4]->setText(QString::number(++ticks_ % 100)); });
         timer_.start(100);
@@ -56,8 +89,11 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    platform::qt::installFontSubstitutes();
     BareWindow window;
-    if (QCoreApplication::arguments().contains(QStringLiteral("--timer"))) window.startTimer100();
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.contains(QStringLiteral("--timer"))) window.startTimeLabel();
+    if (arguments.contains(QStringLiteral("--timer-digits"))) window.startDigits();
     window.show();
     window.activateWindow();
     return QApplication::exec();

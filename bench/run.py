@@ -1,12 +1,13 @@
 #!/usr/bin/python3
 """Benchmark of Pimlet against a bare Qt Widgets window, on an X server of its own (Xvfb).
 
-Builds the game and the benchmark programs, then starts the game, the bare window and the bare
-window with a 100 ms timer in turn, --runs times each (interleaved, the order rotating), and
-measures them from outside with pimlet_bench_probe: start to the window mapped, memory, CPU and
-voluntary context switches of the idle screen and of a running game, and key-to-screen latency.
-Last, pimlet_bench_stopwatch checks the stopwatch against the clock under load and stalls.
-Prints a Markdown table with the goals and the machine.
+Builds the game and the benchmark programs, then starts the game without and with a sound server
+(a PulseAudio server of the benchmark's own, playing into a null sink), the bare window and the
+bare window with a 100 ms timer label in turn, --runs times each (interleaved, the order
+rotating), and measures them from outside with pimlet_bench_probe: start to the window mapped,
+memory, CPU and voluntary context switches of the idle screen and of a running game, and
+key-to-screen latency of misses. Last, pimlet_bench_stopwatch checks the stopwatch against the
+clock under load and stalls. Prints a Markdown table with the goals and the machine.
 """
 
 import argparse
@@ -23,7 +24,8 @@ import time
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parent.parent
-GAME, BARE, BARE_TIMER = "Pimlet", "bare window", "bare + 100 ms timer"
+GAME, GAME_SOUND = "Pimlet", "Pimlet, sound server"
+BARE, BARE_TIMER, BARE_DIGITS = "bare window", "bare + 100 ms timer", "bare + digits timer"
 
 
 def parse_args():
@@ -41,6 +43,9 @@ def parse_args():
                    help="build folder (default build/bench)")
     p.add_argument("--no-build", action="store_true", help="use the programs as built")
     p.add_argument("--markdown", type=Path, help="also write the table to this file")
+    p.add_argument("--digits-timer", action="store_true",
+                   help="also run the first yardstick of the running game, a one- or two-digit "
+                        "count in the default font, for its CPU figure")
     return p.parse_args()
 
 
@@ -79,6 +84,45 @@ class Xvfb:
         self.proc.wait(10)
 
 
+class SoundServer:
+    """A PulseAudio server of the benchmark's own whose only output is a null sink."""
+
+    def __init__(self, work):
+        self.folder = work / "sound"
+        self.folder.mkdir(mode=0o700)
+        self.address = f"unix:{self.folder / 'native'}"
+
+    def __enter__(self):
+        script = self.folder / "server.pa"
+        script.write_text("load-module module-null-sink sink_name=heard rate=48000 channels=1\n"
+                          "set-default-sink heard\n"
+                          f"load-module module-native-protocol-unix socket={self.folder / 'native'}"
+                          " auth-anonymous=1\n")
+        # Its files in its own folder, no D-Bus, and as root too (it warns, and runs).
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env.update(HOME=str(self.folder), XDG_RUNTIME_DIR=str(self.folder),
+                   PULSE_RUNTIME_PATH=str(self.folder / "runtime"),
+                   PULSE_STATE_PATH=str(self.folder / "state"),
+                   DBUS_SESSION_BUS_ADDRESS=f"unix:path={self.folder / 'no-bus'}")
+        self.log = open(self.folder / "server.log", "w")
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "-F", str(script), "--daemonize=no", "--exit-idle-time=-1",
+             "--use-pid-file=no", "--realtime=no", "--high-priority=no", "--log-target=stderr"],
+            env=env, stdout=subprocess.DEVNULL, stderr=self.log)
+        for _ in range(100):
+            if subprocess.run(["pactl", "info"], env=dict(os.environ, PULSE_SERVER=self.address),
+                              capture_output=True).returncode == 0:
+                return self
+            time.sleep(0.1)
+        self.proc.kill()
+        sys.exit(f"the sound server did not start: {(self.folder / 'server.log').read_text()}")
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(10)
+        self.log.close()
+
+
 def play_folder(parent):
     """A fresh working folder with the game's pictures, as a player's game folder."""
     folder = Path(tempfile.mkdtemp(prefix="run-", dir=parent))
@@ -91,18 +135,26 @@ def probe(bins, env, work, program, args, keys, phase_ms, seed):
     """One start of one program; returns its figures as a dict of name -> float or list."""
     # The bare window without a timer does nothing once drawn: it is timed for start and memory.
     idle_ms = 0 if program == BARE else phase_ms
+    game = program in (GAME, GAME_SOUND)
+    # Digits: the game never asks for one, so that every key is a miss and sounds.
     cmd = [str(bins / "pimlet_bench_probe"), "--idle", str(idle_ms), "--game", str(phase_ms),
-           "--keys", str(keys), "--key-gap", "210", "--key-jitter", "100", "--seed", str(seed)]
-    if program == GAME:
+           "--keys", str(keys), "--key-gap", "210", "--key-jitter", "100", "--misses",
+           "--seed", str(seed)]
+    if game:
         cmd += ["--f1"]
     folder = play_folder(work)
     cmd += ["--log", str(folder / "output.txt"), "--"]
-    cmd += [str(bins.parent / "src" / "pimlet")] if program == GAME else \
+    cmd += [str(bins.parent / "src" / "pimlet")] if game else \
         [str(bins / "pimlet_bench_baseline")] + args
     out = subprocess.run(cmd, cwd=folder, env=env, capture_output=True, text=True, timeout=600)
+    said = (folder / "output.txt").read_text(errors="replace")
     if out.returncode != 0:
-        sys.exit(f"{program}: the probe failed\n{out.stdout}{out.stderr}"
-                 f"{(folder / 'output.txt').read_text(errors='replace')}")
+        sys.exit(f"{program}: the probe failed\n{out.stdout}{out.stderr}{said}")
+    # Each game must have had the sound it is measured with: played, or none answering.
+    if keys and program == GAME_SOUND and "no sound server" in said:
+        sys.exit(f"{program}: the game did not reach the sound server\n{said}")
+    if keys and program == GAME and "no sound server" not in said:
+        sys.exit(f"{program}: the game found a sound server\n{said}")
     figures = {}
     for line in out.stdout.splitlines():
         name, *values = line.split()
@@ -162,7 +214,8 @@ def stopwatch(bins, env, work, seconds, stall_seconds, stalls):
 
 
 def table(results, phase_s):
-    g, b, t = results[GAME], results[BARE], results[BARE_TIMER]
+    g, gs, b, t = (results[n] for n in (GAME, GAME_SOUND, BARE, BARE_TIMER))
+    d = results.get(BARE_DIGITS)
 
     def col(rs, key, digits=1, scale=1.0):
         vals = [r[key] * scale for r in rs if key in r]
@@ -174,44 +227,61 @@ def table(results, phase_s):
         return (f"{percentile(pooled, p):.2f} [{min(per_run):.2f}–{max(per_run):.2f}]",
                 percentile(pooled, p), len(pooled))
 
-    lines = ["| figure | Pimlet | bare window | bare + 100 ms timer | Pimlet ÷ baseline | goal | |",
-             "|---|---|---|---|---|---|---|"]
+    lines = ["| figure | Pimlet | Pimlet, sound server | bare window | bare + 100 ms timer | "
+             "Pimlet ÷ baseline | with sound ÷ baseline | goal | |",
+             "|---|---|---|---|---|---|---|---|---|"]
 
-    def row(name, gc, bc, tc, ratio_to, goal, limit, absolute=False):
-        value = gc[1] if absolute else (gc[1] / ratio_to if ratio_to else float("inf"))
-        ratio = "—" if absolute else f"{value:.2f}×"
-        ok = "met" if value <= limit else "**missed**"
-        lines.append(f"| {name} | {gc[0]} | {bc[0]} | {tc[0]} | {ratio} | {goal} | {ok} |")
+    def ratio(value, to):
+        return f"{value / to:.2f}×" if value is not None and to else "—"
 
-    start = [col(rs, "start_ms") for rs in (g, b, t)]
-    row("start to window mapped, ms", *start, start[1][1], "≤ 1.15× bare", 1.15)
-    paint = [col(rs, "first_paint_ms") for rs in (g, b, t)]
-    lines.append(f"| start to first content on screen, ms | {paint[0][0]} | {paint[1][0]} | "
-                 f"{paint[2][0]} | {paint[0][1] / paint[1][1]:.2f}× | | |")
-    rss = [col(rs, "rss_kb", 1, 1 / 1024) for rs in (g, b, t)]
-    row("VmRSS at 3 s, MiB", *rss, rss[1][1], "≤ 1.2× bare", 1.2)
-    hwm = [col(rs, "hwm_kb", 1, 1 / 1024) for rs in (g, b, t)]
-    lines.append(f"| VmHWM at 3 s, MiB | {hwm[0][0]} | {hwm[1][0]} | {hwm[2][0]} | "
-                 f"{hwm[0][1] / hwm[1][1]:.2f}× | | |")
-    idle = [col(rs, "idle_cpu_ms", 2) for rs in (g, b, t)]
+    def row(name, gc, sc, bc, tc, to, goal="", limit=None, absolute=False):
+        """One figure of both games; the goal is met when both meet it."""
+        if absolute:
+            ratios, values = ("—", "—"), (gc[1], sc[1])
+        else:
+            ratios = (ratio(gc[1], to), ratio(sc[1], to))
+            values = tuple(v / to if v is not None and to else None for v in (gc[1], sc[1]))
+        verdict = ""
+        if limit is not None:
+            verdict = "met" if all(v is not None and v <= limit for v in values) else "**missed**"
+        lines.append(f"| {name} | {gc[0]} | {sc[0]} | {bc[0]} | {tc[0]} | {ratios[0]} | "
+                     f"{ratios[1]} | {goal} | {verdict} |")
+
+    none = ("—", None)
+    start = [col(rs, "start_ms") for rs in (g, gs, b, t)]
+    row("start to window mapped, ms", *start, start[2][1], "≤ 1.15× bare", 1.15)
+    paint = [col(rs, "first_paint_ms") for rs in (g, gs, b, t)]
+    row("start to first content on screen, ms", *paint, paint[2][1])
+    rss = [col(rs, "rss_kb", 1, 1 / 1024) for rs in (g, gs, b, t)]
+    row("VmRSS at 3 s, MiB", *rss, rss[2][1], "≤ 1.2× bare", 1.2)
+    hwm = [col(rs, "hwm_kb", 1, 1 / 1024) for rs in (g, gs, b, t)]
+    row("VmHWM at 3 s, MiB", *hwm, hwm[2][1])
+    idle = [col(rs, "idle_cpu_ms", 2) for rs in (g, gs, b, t)]
     row(f"CPU, idle screen (Pimlet: attract), ms per {phase_s} s", *idle, None,
-        "≤ 25 ms per 10 s", 25 * phase_s / 10, absolute=True)
-    vcsw = [col(rs, "idle_vcsw", 0) for rs in (g, b, t)]
-    lines.append(f"| voluntary switches, idle screen, per {phase_s} s | {vcsw[0][0]} | "
-                 f"{vcsw[1][0]} | {vcsw[2][0]} | | | |")
-    game = col(g, "game_cpu_ms", 2)
-    row(f"CPU, running game / timer, ms per {phase_s} s", game, ("—", None), idle[2], idle[2][1],
-        "≤ 1.0× bare + timer", 1.0)
-    gv = col(g, "game_vcsw", 0)
-    lines.append(f"| voluntary switches, running game / timer, per {phase_s} s | {gv[0]} | — | "
-                 f"{vcsw[2][0]} | {gv[1] / vcsw[2][1]:.2f}× | | |" if vcsw[2][1] else "")
+        f"≤ {25 * phase_s / 10:g} ms per {phase_s} s", 25 * phase_s / 10, absolute=True)
+    vcsw = [col(rs, "idle_vcsw", 0) for rs in (g, gs, b, t)]
+    row(f"voluntary switches, idle screen, per {phase_s} s", *vcsw, None, absolute=True)
+    game = [col(rs, "game_cpu_ms", 2) for rs in (g, gs)]
+    row(f"CPU, running game / timer label, ms per {phase_s} s", *game, none, idle[3],
+        idle[3][1], "≤ 1.0× bare + timer", 1.0)
+    if d:
+        digits = col(d, "idle_cpu_ms", 2)
+        row(f"the same against the first yardstick (a 1–2 digit count), ms per {phase_s} s",
+            *game, none, digits, digits[1])
+    gv = [col(rs, "game_vcsw", 0) for rs in (g, gs)]
+    row(f"voluntary switches, running game / timer label, per {phase_s} s", *gv, none, vcsw[3],
+        vcsw[3][1])
     for p, name in ((50, "median"), (95, "p95")):
-        gk, tk = keys(g, p), keys(t, p)
-        row(f"key to screen, {name}, ms ({gk[2]} / {tk[2]} keys)", gk, ("—", None), tk, tk[1],
-            "≤ 1.2× bare + timer", 1.2)
-    lost = sum(1 for r in g for v in r["key_ms"] if v < 0)
-    if lost:
-        lines.append(f"| keys without a change on screen within 1 s | {lost} | | | | | |")
+        gk, sk, tk = keys(g, p), keys(gs, p), keys(t, p)
+        row(f"key to screen of a miss, {name}, ms ({gk[2]} / {sk[2]} / {tk[2]} keys)", gk, sk,
+            none, tk, tk[1], "≤ 1.2× bare + timer", 1.2)
+        lines.append(f"| the same, with sound ÷ without | | | | | | "
+                     f"{sk[1] / gk[1]:.2f}× | | |")
+    for name, rs in ((GAME, g), (GAME_SOUND, gs)):
+        lost = sum(1 for r in rs for v in r["key_ms"] if v < 0)
+        if lost:
+            lines.append(f"| {name}: keys without a change on screen within 1 s | {lost} | "
+                         "| | | | | | |")
     return lines
 
 
@@ -225,21 +295,26 @@ def main():
     runtime.mkdir(mode=0o700)
     keys_per_run = math.ceil(a.keys / a.runs)
     phase_ms = a.phase * 1000
-    programs = [(GAME, [], keys_per_run), (BARE, [], 0), (BARE_TIMER, ["--timer"], keys_per_run)]
+    programs = [(GAME, [], keys_per_run), (GAME_SOUND, [], keys_per_run), (BARE, [], 0),
+                (BARE_TIMER, ["--timer"], keys_per_run)]
+    if a.digits_timer:
+        programs.append((BARE_DIGITS, ["--timer-digits"], 0))
     results = {name: [] for name, _, _ in programs}
     began = time.monotonic()
     try:
-        with Xvfb() as x:
+        with Xvfb() as x, SoundServer(work) as sound:
             env = dict(os.environ, DISPLAY=x.display, XDG_RUNTIME_DIR=str(runtime),
-                       QT_QPA_PLATFORM="xcb")
+                       QT_QPA_PLATFORM="xcb", PULSE_SERVER=f"unix:{work / 'nobody' / 'native'}")
             env.pop("WAYLAND_DISPLAY", None)
+            envs = {name: env for name, _, _ in programs}
+            envs[GAME_SOUND] = dict(env, PULSE_SERVER=sound.address)
             # One untimed start of each fills the disk cache and the font caches.
             for name, args, _ in programs:
-                probe(bins, env, work, name, args, 0, 500, 0)
+                probe(bins, envs[name], work, name, args, 0, 500, 0)
             for run in range(a.runs):
-                order = programs[run % 3:] + programs[:run % 3]
+                order = programs[run % len(programs):] + programs[:run % len(programs)]
                 for name, args, keys in order:
-                    r = probe(bins, env, work, name, args, keys, phase_ms, run + 1)
+                    r = probe(bins, envs[name], work, name, args, keys, phase_ms, run + 1)
                     results[name].append(r)
                     print(f"run {run + 1}/{a.runs} {name}: start {r['start_ms']:.1f} ms, "
                           f"RSS {r['rss_kb'] / 1024:.1f} MiB"

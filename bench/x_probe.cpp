@@ -33,16 +33,18 @@ struct Options {
     int keys = 0;
     int keyGapMs = 250;
     int keyJitterMs = 100;
+    bool misses = false; // digits, which the game never asks for, instead of letters
     unsigned seed = 1;
     const char* log = "/dev/null";
     std::vector<char*> command;
 };
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr,
-                 "usage: pimlet_bench_probe [--memory-at MS] [--idle MS] [--f1] [--countdown MS]\n"
-                 "       [--game MS] [--keys N] [--key-gap MS] [--key-jitter MS] [--seed N]\n"
-                 "       [--log FILE] -- PROGRAM [ARGS...]\n");
+    std::fprintf(
+        stderr,
+        "usage: pimlet_bench_probe [--memory-at MS] [--idle MS] [--f1] [--countdown MS]\n"
+        "       [--game MS] [--keys N] [--key-gap MS] [--key-jitter MS] [--misses] [--seed N]\n"
+        "       [--log FILE] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
 
@@ -75,6 +77,8 @@ Options parse(int argc, char** argv) {
             number(o.keyGapMs);
         else if (a == "--key-jitter")
             number(o.keyJitterMs);
+        else if (a == "--misses")
+            o.misses = true;
         else if (a == "--seed") {
             int s = 0;
             number(s);
@@ -132,16 +136,20 @@ void printPhase(const char* name, pid_t pid, Clock::time_point from, int ms) {
                 static_cast<long long>(b.involuntarySwitches - a.involuntarySwitches));
 }
 
-// Types letters at random and times each one to the first change of the centre of the window.
+// Types letters (or digits) at random and times each one to the first change of the centre of
+// the window.
 void typeKeys(XSession& x, Window w, const Options& o) {
     const Box size = x.geometry(w);
     const Box centre{size.width / 2 - 8, 0, 16, size.height};
     std::mt19937 random(o.seed);
-    std::uniform_int_distribution<int> letter(0, 25), jitter(0, std::max(0, o.keyJitterMs));
+    std::uniform_int_distribution<int> letter(0, o.misses ? 9 : 25),
+        jitter(0, std::max(0, o.keyJitterMs));
+    const KeySym first = o.misses ? XK_0 : XK_a;
     std::printf("key_ms");
     for (int k = 0; k < o.keys; ++k) {
         x.drain();
-        const Clock::time_point sent = x.typeKey(XK_a + static_cast<unsigned long>(letter(random)));
+        const Clock::time_point sent =
+            x.typeKey(first + static_cast<unsigned long>(letter(random)));
         const auto shown = x.waitForDamage(centre, sent + milliseconds(1000));
         std::printf(" %.3f", shown ? msBetween(sent, *shown) : -1.0);
         std::this_thread::sleep_until(sent + milliseconds(o.keyGapMs + jitter(random)));
