@@ -28,12 +28,8 @@ env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$sound/no-bus" \
   pulseaudio -n -F "$sound/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --realtime=no --high-priority=no --log-target=stderr 2>"$sound/server.log" &
 server_pid=$!
-stop_server() {
-  kill "$server_pid" 2>/dev/null || true
-  wait "$server_pid" 2>/dev/null || true
-  rm -rf "$sound"
-}
-trap stop_server EXIT
+at_exit "rm -rf '$sound'"
+at_exit "kill $server_pid; wait $server_pid"
 export PULSE_SERVER=unix:$sound/native
 for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
 pactl info >/dev/null 2>&1 || fail "the test's sound server did not start: $(cat "$sound/server.log")"
@@ -53,42 +49,36 @@ heard() {
   /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
 }
 
-# Each game runs in a subshell of its own, so that lib.sh's cleanup of the game and the
-# server's cleanup here both run.
-(
-  start_game "$binary" "$source_dir"/assets/*.gif
-  # The game uploads its sound once its window is up; from then on a miss only plays it.
-  for _ in $(seq 100); do pactl list short samples | grep -q pimlet-miss && break; sleep 0.1; done
-  pactl list short samples | grep -q pimlet-miss || fail "the game did not upload its miss sound"
-  focus_main
+start_game "$binary" "$source_dir"/assets/*.gif
+# The game uploads its sound once its window is up; from then on a miss only plays it.
+for _ in $(seq 100); do pactl list short samples | grep -q pimlet-miss && break; sleep 0.1; done
+pactl list short samples | grep -q pimlet-miss || fail "the game did not upload its miss sound"
+focus_main
 
-  # Before the first F1 every typed character is a miss.
-  read -r count peak seconds < <(heard q w e r t)
-  [ "$count" -eq 5 ] || fail "five misses made $count sounds (loudest sample $peak in $seconds s)"
-  loudest=$peak
-  xdotool key F3
-  read -r count peak seconds < <(heard q w e r t)
-  [ "$count" -eq 0 ] || fail "after F3 five misses made $count sounds (loudest sample $peak)"
-  xdotool key F3
-  read -r count peak seconds < <(heard a s)
-  [ "$count" -eq 2 ] || fail "after a second F3 two misses made $count sounds"
-  grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/stderr.txt")"
-  xdotool key alt+F4
-  wait_for_exit "$game_pid" 2 || fail "the game did not end"
-  echo "heard: 5 misses as 5 sounds (loudest sample $loudest), none after F3, 2 after F3 again"
-)
+# Before the first F1 every typed character is a miss.
+read -r count peak seconds < <(heard q w e r t)
+[ "$count" -eq 5 ] || fail "five misses made $count sounds (loudest sample $peak in $seconds s)"
+loudest=$peak
+xdotool key F3
+read -r count peak seconds < <(heard q w e r t)
+[ "$count" -eq 0 ] || fail "after F3 five misses made $count sounds (loudest sample $peak)"
+xdotool key F3
+read -r count peak seconds < <(heard a s)
+[ "$count" -eq 2 ] || fail "after a second F3 two misses made $count sounds"
+grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/stderr.txt")"
+xdotool key alt+F4
+wait_for_exit "$game_pid" 2 || fail "the game did not end"
+echo "heard: 5 misses as 5 sounds (loudest sample $loudest), none after F3, 2 after F3 again"
 
 # No server answers: the bell rings instead, and the game says so once however many misses.
-(
-  export PULSE_SERVER=unix:$sound/nobody-here
-  start_game "$binary" "$source_dir"/assets/*.gif
-  focus_main
-  sleep 0.5
-  xdotool key --delay 100 q w e r t y
-  sleep 0.3
-  said=$(grep -c "no sound server" "$play/stderr.txt" || true)
-  [ "$said" -eq 1 ] || fail "without a server the game said it $said times: $(cat "$play/stderr.txt")"
-  kill -0 "$game_pid" || fail "the game ended without a sound server"
-  echo "without a server: $(cat "$play/stderr.txt")"
-)
+export PULSE_SERVER=unix:$sound/nobody-here
+start_game "$binary" "$source_dir"/assets/*.gif
+focus_main
+sleep 0.5
+xdotool key --delay 100 q w e r t y
+sleep 0.3
+said=$(grep -c "no sound server" "$play/stderr.txt" || true)
+[ "$said" -eq 1 ] || fail "without a server the game said it $said times: $(cat "$play/stderr.txt")"
+kill -0 "$game_pid" || fail "the game ended without a sound server"
+echo "without a server: $(cat "$play/stderr.txt")"
 echo "PASS: misses heard through the sound server, silenced by F3; the bell without a server"
