@@ -59,9 +59,30 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             continue;
         }
         QPolygonF line;
-        line.reserve(static_cast<qsizetype>(s.values.size()));
-        for (std::size_t i = 0; i < s.values.size(); ++i)
-            line.append(at(i, s.values[i]));
+        const auto columns = static_cast<std::size_t>(area.width());
+        if (s.values.size() <= 2 * columns) {
+            line.reserve(static_cast<qsizetype>(s.values.size()));
+            for (std::size_t i = 0; i < s.values.size(); ++i)
+                line.append(at(i, s.values[i]));
+        } else {
+            // More values than pixels across: each column of pixels draws the lowest and the
+            // highest of its values in their order, which keeps every spike at a fraction of
+            // the cost of thousands of segments.
+            line.reserve(static_cast<qsizetype>(2 * columns + 2));
+            std::size_t first = 0;
+            while (first < s.values.size()) {
+                const std::size_t column = first * columns / s.values.size();
+                std::size_t end = first, low = first, high = first;
+                while (end < s.values.size() && end * columns / s.values.size() == column) {
+                    if (s.values[end] < s.values[low]) low = end;
+                    if (s.values[end] > s.values[high]) high = end;
+                    ++end;
+                }
+                line.append(at(std::min(low, high), s.values[std::min(low, high)]));
+                line.append(at(std::max(low, high), s.values[std::max(low, high)]));
+                first = end;
+            }
+        }
         p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(line);

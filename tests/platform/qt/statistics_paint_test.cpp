@@ -72,6 +72,36 @@ TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
         << "no chart without a game";
 }
 
+TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross) {
+    Statistics many = testkit::sampleStatistics();
+    many.tenths.clear();
+    many.bestSoFar.clear();
+    for (int i = 0; i < 10000; ++i) {
+        many.tenths.push_back(300 + (i * 37) % 200);
+        many.bestSoFar.push_back(i == 0 ? 300 : 300 - i / 100);
+    }
+    many.games = 10000;
+    shell.deliver([&] {
+        fakes.history.figures = many;
+        ui::showStatistics(game);
+    });
+    const QImage chart = grab("Chart1");
+    ASSERT_FALSE(chart.isNull());
+    // The times span every column but the edges, the best so far reaches the right end.
+    int columnsWithTime = 0;
+    for (int x = 0; x < chart.width(); ++x)
+        for (int y = 0; y < chart.height(); ++y)
+            if (blueish(chart.pixelColor(x, y))) {
+                ++columnsWithTime;
+                break;
+            }
+    EXPECT_GT(columnsWithTime, chart.width() - 10);
+    bool bestAtTheEnd = false;
+    for (int y = 0; y < chart.height(); ++y)
+        bestAtTheEnd = bestAtTheEnd || reddish(chart.pixelColor(chart.width() - 5, y));
+    EXPECT_TRUE(bestAtTheEnd);
+}
+
 TEST_F(StatisticsPaint, LetterKeysPaintTheirMissRateTint) {
     struct Case {
         const char* what;
