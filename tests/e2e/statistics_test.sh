@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The statistics through the real binary under Openbox: a right-click on the strip opens the
-# menu of the commands, Escape closes it with nothing done, its item 統計 opens the statistics
-# window; a game with known slips is stored, and `pimlet --stats` in the same folder shows
-# 統計 alone with the slipped letter's key tinted, and ends when it is closed.
+# The statistics through the real binary under Openbox: a game with a slip before every tenth
+# letter is stored in the history with each of its keys; a right-click on the strip opens the
+# menu of the commands, Escape closes it with nothing done, and its item 統計 shows the
+# statistics window with the slipped letters' keys tinted; `pimlet --stats` in the same folder
+# shows 統計 alone, the same, and ends when it is closed.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
+here=$(dirname "$0")
 
 start_x_server
 start_window_manager openbox
@@ -32,8 +34,55 @@ right_click_strip() {
   fail "a right-click on the strip opened no menu"
 }
 
-# Three seconds after the start the game makes its strip the active window, which closes a menu.
-sleep 3.2
+focus_main
+xdotool key F7
+keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+  fail "F7 did not show the keyboard"
+focus_main
+xdotool key F1
+sleep 4.3 # the countdown: 3, 2, 1, then the letters
+played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 10) || fail "$played"
+typed=$(head -n 1 <<<"$played")
+slips=$(tail -n +2 <<<"$played")
+[ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
+[ "$(wc -l <<<"$slips")" -eq 5 ] || fail "made the slips '$slips'"
+timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+  fail "no results window after the 51st letter"
+
+# The history holds the game: every key in order, the slips as misses where they were made.
+stored=$(/usr/bin/python3 - "$play/pimlet.sqlite" <<'PY'
+import os, sqlite3, sys, time
+# The game is written just after its results are shown.
+for _ in range(100):
+    if os.path.exists(sys.argv[1]):
+        db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+        try:
+            if db.execute("SELECT count(*) FROM games").fetchone()[0] > 0:
+                break
+        except sqlite3.OperationalError:
+            pass  # no table yet
+        db.close()
+    time.sleep(0.05)
+print(db.execute("PRAGMA integrity_check").fetchone()[0])
+print(db.execute("SELECT count(*) FROM games").fetchone()[0])
+print("".join(w for (w,) in db.execute("SELECT wanted FROM keystrokes WHERE hit = 1 ORDER BY seq")))
+for wanted, typed in db.execute("SELECT wanted, typed FROM keystrokes WHERE hit = 0 ORDER BY seq"):
+    print(wanted, typed)
+PY
+) || fail "the history cannot be read: $stored"
+[ "$(sed -n 1p <<<"$stored")" = ok ] || fail "the history fails its integrity check: $stored"
+[ "$(sed -n 2p <<<"$stored")" = 1 ] || fail "the history holds $(sed -n 2p <<<"$stored") games"
+[ "$(sed -n 3p <<<"$stored")" = "$typed" ] || fail "the hits stored are not the letters typed"
+[ "$(tail -n +4 <<<"$stored")" = "$slips" ] || fail "the misses stored are not the slips made"
+
+# The name entry of a first place closes the results too: the strip is enabled again.
+sleep 0.5
+xdotool type --delay 40 "Tester"
+xdotool key Return
+for _ in $(seq 50); do
+  [ -z "$(xdotool search --onlyvisible --name '^成績$' 2>/dev/null)" ] && break
+  sleep 0.05
+done
 focus_main
 right_click_strip
 place_before=$(geometry_of "$main_window")
@@ -51,7 +100,21 @@ xdotool key Up Up Return
 statistics=$(timeout 5 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1) ||
   fail "the menu's 統計 opened no statistics window"
 kill -0 "$game_pid" || fail "the game ended"
-echo "PASS: the menu opens the statistics window"
+
+# The slipped letters' keys are tinted, a letter hit without a slip is white.
+slipped=$(cut -d' ' -f1 <<<"$slips" | sort -u | tr -d '\n')
+clean=$(tr -d "$slipped" <<<"$typed" | head -c 1)
+keys_seen() {
+  sleep 0.3
+  /usr/bin/python3 "$here/stats_keys.py" "$1" "$slipped$clean"
+}
+expected=""
+for ((i = 0; i < ${#slipped}; i++)); do expected+="${slipped:i:1} tinted"$'\n'; done
+[ -n "$clean" ] && expected+="$clean white"
+expected=${expected%$'\n'}
+seen=$(keys_seen "$statistics")
+[ "$seen" = "$expected" ] || fail "the statistics window's keys are '$seen', not '$expected'"
+echo "PASS: slips $(tr '\n' ',' <<<"$slips") stored and tinted; the menu opens the statistics window"
 
 # The statistics alone, in the same folder: no strip, and closing the window ends the program.
 xdotool windowactivate --sync "$statistics" key alt+F4
@@ -69,6 +132,8 @@ alone=$(timeout 10 xdotool search --sync --onlyvisible --name '^統計$' | head 
   fail "pimlet --stats showed no statistics window"
 [ -z "$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null)" ] ||
   fail "pimlet --stats showed the strip"
+seen=$(keys_seen "$alone")
+[ "$seen" = "$expected" ] || fail "pimlet --stats shows the keys '$seen', not '$expected'"
 xdotool windowactivate --sync "$alone"
 xdotool key alt+F4
 wait_for_exit "$stats_pid" 2 || fail "closing the statistics window did not end pimlet --stats"

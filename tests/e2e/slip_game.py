@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""Plays one whole game of the real Pimlet with slips at known places: before every EVERY-th
+letter it first types that letter's right-hand neighbour on the keyboard (a miss), then the
+letter itself. Prints the letters typed, then one "wanted typed" line per slip. PAUSE is the
+time between keys in seconds (default 0.12, the least the game needs to judge and repaint).
+
+Usage: slip_game.py KEYBOARD_WINDOW_ID LETTERS_TO_TYPE EVERY [PAUSE]
+"""
+import subprocess
+import sys
+import time
+
+from play_game import grab, lit_letters
+
+ROWS = ["qwertyuiop", "asdfghjkl", "zxcvbnm"]
+
+
+def neighbour(letter):
+    """The key to the right of the letter, or to its left at the end of a row."""
+    for row in ROWS:
+        at = row.find(letter)
+        if at >= 0:
+            return row[at + 1] if at + 1 < len(row) else row[at - 1]
+    raise ValueError(letter)
+
+
+def next_letter(window, typed):
+    deadline = time.monotonic() + 5
+    while True:
+        lit = lit_letters(grab(window))
+        if len(lit) == 1:
+            return lit[0]
+        if time.monotonic() > deadline:
+            sys.exit(f"FAIL: after {typed!r} the keyboard lights {lit}, not one key")
+        time.sleep(0.05)
+
+
+def main():
+    window, count, every = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+    pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.12
+    typed, slips = "", []
+    for n in range(1, count + 1):
+        letter = next_letter(window, typed)
+        if n % every == 0:
+            wrong = neighbour(letter)
+            subprocess.run(["xdotool", "key", wrong], check=True)
+            slips.append((letter, wrong))
+            time.sleep(pause)  # the miss is judged; the same letter stays lit
+        subprocess.run(["xdotool", "key", letter], check=True)
+        typed += letter
+        time.sleep(pause)
+    print(typed)
+    for wanted, wrong in slips:
+        print(wanted, wrong)
+
+
+if __name__ == "__main__":
+    main()
