@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The reliability checks in their CI sizes (docs/reliability.md gives the full ones):
 #  1. every unit, shell and reliability test built with AddressSanitizer and
-#     UndefinedBehaviorSanitizer: crash injection (300 kills), full and read-only disks, and a
-#     soak of a few virtual minutes;
+#     UndefinedBehaviorSanitizer: crash injection (300 kills of the ranking's writes, 300 of the
+#     history's), two copies killed at random (200 rounds), full and read-only disks, special
+#     ranking files, and the whole soak (41 hours of virtual time, as in the full run);
 #  2. the fuzz targets (clang, libFuzzer): their corpus replayed, then a short run of each.
 # PIMLET_FUZZ_SECONDS sets the length of each short fuzz run (default 45).
 set -euo pipefail
