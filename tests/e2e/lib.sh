@@ -1,6 +1,9 @@
 # Helpers for the end-to-end tests: the real binary on an X server of the test's own, driven
 # with xdotool as a player would.
 set -euo pipefail
+# xdotool matches window names in the locale's encoding: the Japanese names need UTF-8, also
+# when the caller has no locale set at all (a bare root shell or a CI container).
+export LC_ALL=C.UTF-8
 
 fail() {
   echo "FAIL: $*" >&2
