@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -83,6 +86,21 @@ constexpr const char* slipsQuery =
 
 // How long a write waits for another copy of the game to finish its own.
 constexpr int busyTimeoutMs = 3000;
+
+// The URI that opens a file read-only as it stands, with no journal or index beside it.
+std::string immutableUri(const fs::path& file) {
+    std::string uri = "file:";
+    for (const unsigned char ch : file.string()) {
+        if (std::isalnum(ch) || std::strchr("/-_.~", ch)) {
+            uri += static_cast<char>(ch);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", ch);
+            uri += escaped;
+        }
+    }
+    return uri + "?immutable=1";
+}
 
 bool damaging(int code) {
     const int primary = code & 0xFF;
@@ -191,10 +209,13 @@ void SqliteHistory::warnOnce(const std::string& line) {
     diagnostics_.warn(line);
 }
 
-SqliteHistory::Outcome SqliteHistory::open() {
+SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
     auto c = std::make_unique<Connection>();
-    const int rc = sqlite3_open_v2(file_.string().c_str(), &c->db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A look only reads the file as it stands, for a folder that takes no journal beside it.
+    const std::string name = lookOnly ? immutableUri(file_) : file_.string();
+    const int flags = lookOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
+                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->fail(rc);
         lastError_ = c->error;
@@ -204,7 +225,7 @@ SqliteHistory::Outcome SqliteHistory::open() {
     // Another copy of the game may be writing its game: wait for it rather than fail.
     sqlite3_busy_timeout(c->db, busyTimeoutMs);
 
-    const Outcome o = prepareSchema(*c);
+    const Outcome o = prepareSchema(*c, lookOnly);
     if (o != Outcome::Done) {
         lastError_ = c->error;
         return o;
@@ -213,7 +234,7 @@ SqliteHistory::Outcome SqliteHistory::open() {
     return Outcome::Done;
 }
 
-SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c) {
+SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly) {
     auto outcome = [&c] { return damaging(c.code) ? Outcome::Damaged : Outcome::Failed; };
     // Looked at before anything is written, so that someone else's database is left as it was;
     // in one read transaction, so that another copy's new schema is seen whole or not at all.
@@ -241,8 +262,12 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c) {
 
     // WAL lets a second copy read while one writes; FULL makes each committed game survive a
     // power cut as well as a crash.
-    if (!c.walJournal() || !c.exec("PRAGMA synchronous = FULL")) return outcome();
-    if (*version < schemaVersion) {
+    if (lookOnly && *version != schemaVersion) {
+        c.error = "it is not a history of this version of the game";
+        return Outcome::Failed;
+    }
+    if (!lookOnly && (!c.walJournal() || !c.exec("PRAGMA synchronous = FULL"))) return outcome();
+    if (!lookOnly && *version < schemaVersion) {
         // Two copies may both find a new file: the second sees the first one's work here.
         if (!c.exec("BEGIN IMMEDIATE")) return outcome();
         const auto now = c.integer("PRAGMA user_version");
@@ -443,6 +468,12 @@ std::optional<Statistics> SqliteHistory::statistics() {
         if (o == Outcome::Done) o = read(s);
         if (o == Outcome::Done) return s;
         close();
+        // A folder that takes no writes (read-only) still shows what it holds.
+        if (o == Outcome::Failed && open(true) == Outcome::Done) {
+            o = read(s);
+            close();
+            if (o == Outcome::Done) return s;
+        }
         if (o == Outcome::Damaged && attempt == 0 && moveAside()) return Statistics{};
         warnOnce("the history " + file_.filename().string() + " cannot be read (" + lastError_ +
                  ")");

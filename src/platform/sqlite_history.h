@@ -46,8 +46,8 @@ private:
     // Damaged: the file is no database of ours. Newer: a later version's, left alone.
     enum class Outcome { Done, Failed, Damaged, Newer };
 
-    Outcome open();
-    Outcome prepareSchema(Connection& c);
+    Outcome open(bool lookOnly = false);
+    Outcome prepareSchema(Connection& c, bool lookOnly);
     void close();
     bool moveAside();
     Outcome store(std::span<const GameRecord> games);

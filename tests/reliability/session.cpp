@@ -14,13 +14,13 @@ platform::PicturePtr SteadyPictures::load(const std::string& name) {
     return p;
 }
 
-Session::Session(platform::TextFiles* files, std::uint64_t seed)
+Session::Session(platform::TextFiles* files, std::uint64_t seed, platform::History* history)
     : random_([this] { return static_cast<std::uint64_t>(timers_.now()); }, seed),
       game_{{},
             ui_,
             timers_,
             {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_,
-             history_}} {
+             history ? *history : history_}} {
     ui_.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
     core::startProgram(game_);
 }

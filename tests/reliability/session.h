@@ -26,10 +26,11 @@ public:
 
 // The whole game on the model with a virtual clock, played the way a player does, for the
 // programs that run it for a long time or with arbitrary input. The ranking file lives in
-// `files`, or in memory when none is given.
+// `files`, or in memory when none is given; the games go to `history`, or nowhere.
 class Session {
 public:
-    explicit Session(platform::TextFiles* files = nullptr, std::uint64_t seed = 1);
+    explicit Session(platform::TextFiles* files = nullptr, std::uint64_t seed = 1,
+                     platform::History* history = nullptr);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
