@@ -468,11 +468,17 @@ std::optional<Statistics> SqliteHistory::statistics() {
         if (o == Outcome::Done) o = read(s);
         if (o == Outcome::Done) return s;
         close();
-        // A folder that takes no writes (read-only) still shows what it holds.
-        if (o == Outcome::Failed && open(true) == Outcome::Done) {
-            o = read(s);
-            close();
-            if (o == Outcome::Done) return s;
+        // A folder that takes no writes (read-only) still shows what it holds. What that look
+        // finds never moves the file aside: it reads the file as if no one wrote it, which
+        // another copy of the game may be doing, and the failure told is the first one.
+        if (o == Outcome::Failed) {
+            const std::string error = lastError_;
+            if (open(true) == Outcome::Done) {
+                const Outcome looked = read(s);
+                close();
+                if (looked == Outcome::Done) return s;
+            }
+            lastError_ = error;
         }
         if (o == Outcome::Damaged && attempt == 0 && moveAside()) return Statistics{};
         warnOnce("the history " + file_.filename().string() + " cannot be read (" + lastError_ +

@@ -34,7 +34,9 @@ std::string integrityOf(const fs::path& file) {
     return result;
 }
 
-// The game's folder on a tmpfs of its own, 512 KiB: needs the right to mount (root).
+// The game's folder on a tmpfs of its own, 512 KiB, when there is the right to mount (root);
+// without it, a folder a user may not write in stands for a read-only one, and there is no full
+// disk.
 class HistoryDisk : public ::testing::Test {
 protected:
     HistoryDisk()
@@ -42,15 +44,24 @@ protected:
           history(folder / platform::historyFileName, told) {}
 
     void SetUp() override {
-        if (::geteuid() != 0 || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) != 0)
-            GTEST_SKIP() << "no right to mount a tmpfs here";
-        mounted = true;
+        mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
+        if (::geteuid() == 0 && !mounted) GTEST_SKIP() << "no right to mount a tmpfs here";
     }
     void TearDown() override {
-        if (mounted) ::umount2(folder.c_str(), MNT_DETACH);
+        if (mounted)
+            ::umount2(folder.c_str(), MNT_DETACH);
+        else
+            fs::permissions(folder, fs::perms::owner_all);
     }
-    void remount(unsigned long flags) {
-        ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | flags, size), 0);
+    void readOnly(bool on) {
+        if (mounted) {
+            ASSERT_EQ(
+                ::mount("tmpfs", folder.c_str(), "tmpfs", MS_REMOUNT | (on ? MS_RDONLY : 0), size),
+                0);
+        } else {
+            using fs::perms;
+            fs::permissions(folder, on ? perms::owner_read | perms::owner_exec : perms::owner_all);
+        }
     }
     void fill() {
         std::ofstream out(folder / "filler", std::ios::binary);
@@ -77,6 +88,7 @@ protected:
 };
 
 TEST_F(HistoryDisk, AFullDiskCostsTheGamesPlayedMeanwhileAndOneMessage) {
+    if (!mounted) GTEST_SKIP() << "no right to mount a small disk here";
     Session session(nullptr, 1, &history);
     ASSERT_EQ(playGame(session), 1);
     fill();
@@ -100,19 +112,19 @@ TEST_F(HistoryDisk, AFolderReadOnlySinceTheLastGameShowsItsGamesAndStoresAgainAf
         playGame(session, &earlier);
         playGame(session, &earlier);
     }
-    remount(MS_RDONLY);
+    readOnly(true);
     Session session(nullptr, 1, &history);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(playGame(session), 2) << "the stored games are still shown";
     EXPECT_EQ(told.lines.size(), 1u);
-    remount(0);
+    readOnly(false);
     EXPECT_EQ(playGame(session), 3);
     EXPECT_EQ(told.lines.size(), 1u);
     EXPECT_EQ(integrityOf(folder / platform::historyFileName), "ok");
 }
 
 TEST_F(HistoryDisk, AReadOnlyFolderFromTheStartMakesNoFileAndTellsOnce) {
-    remount(MS_RDONLY);
+    readOnly(true);
     Session session(nullptr, 1, &history);
     for (int i = 0; i < 3; ++i)
         playGame(session);
