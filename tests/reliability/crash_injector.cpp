@@ -16,6 +16,7 @@
 // database (history_crash.cpp).
 
 #include "history_crash.h"
+#include "kill_timing.h"
 #include "ranking_content.h"
 #include "two_copies.h"
 
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <array>
 
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -116,14 +116,8 @@ Round readMessages(int fd, Round r) {
 // Microseconds one rewrite takes here, so that the kills spread over every step of it.
 long rewriteMicros(const fs::path& folder) {
     platform::DiskTextFiles files(folder);
-    const auto start = std::chrono::steady_clock::now();
-    const int count = 20;
-    for (int i = 0; i < count; ++i)
-        rewrite(files, rankingOfGeneration(static_cast<std::uint64_t>(i)));
-    const auto spent = std::chrono::steady_clock::now() - start;
-    return std::max<long>(
-        1, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
-                             count));
+    return reliability::microsPerStep(
+        20, [&](int i) { rewrite(files, rankingOfGeneration(static_cast<std::uint64_t>(i))); });
 }
 
 int fail(const char* what, int kill, std::uint64_t seed) {

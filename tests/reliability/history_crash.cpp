@@ -1,5 +1,6 @@
 #include "history_crash.h"
 
+#include "kill_timing.h"
 #include "ranking_content.h"
 
 #include "platform/sqlite_history.h"
@@ -7,7 +8,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <random>
@@ -120,14 +120,7 @@ long storeMicros(const fs::path& folder) {
     Silent told;
     platform::SqliteHistory history(folder / "timing.sqlite", told);
     history.record(gameNumber(0)); // the file made and its schema written
-    const auto start = std::chrono::steady_clock::now();
-    const int count = 20;
-    for (int i = 1; i <= count; ++i)
-        history.record(gameNumber(i));
-    const auto spent = std::chrono::steady_clock::now() - start;
-    return std::max<long>(
-        1, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
-                             count));
+    return microsPerStep(20, [&](int i) { history.record(gameNumber(i + 1)); });
 }
 
 int fail(const char* what, int kill, std::uint64_t seed) {

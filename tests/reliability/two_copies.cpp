@@ -1,5 +1,6 @@
 #include "two_copies.h"
 
+#include "kill_timing.h"
 #include "ranking_content.h"
 
 #include "platform/text_files.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <map>
@@ -108,13 +108,7 @@ void finish(Copy& c) {
 // Microseconds one commit takes here, so that the kills spread over every step of it.
 long commitMicros(const fs::path& folder) {
     platform::DiskTextFiles files(folder);
-    const auto begin = std::chrono::steady_clock::now();
-    for (int n = 0; n < 20; ++n)
-        ranking::storeRecord(files, resultLine(0, 0, n));
-    const auto spent = std::chrono::steady_clock::now() - begin;
-    return std::max<long>(
-        1, static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(spent).count() /
-                             20));
+    return microsPerStep(20, [&](int n) { ranking::storeRecord(files, resultLine(0, 0, n)); });
 }
 
 int fail(const char* what, int round, std::uint64_t seed) {
