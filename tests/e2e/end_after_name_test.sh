@@ -9,13 +9,7 @@ source_dir=$2
 # Plays a whole game to the name entry, types the name and confirms it with Enter.
 play_to_the_name() {
   start_game "$binary" "$source_dir"/assets/*.gif
-  focus_main
-  xdotool key F7
-  keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-    fail "F7 did not show the keyboard"
-  focus_main
-  xdotool key F1
-  sleep 4.3
+  start_play_with_keyboard
   typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail "$typed"
   timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
     fail "no results window after the 51st letter"

@@ -11,13 +11,7 @@ window_manager=${3:-}
 start_x_server
 start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
-focus_main
-xdotool key F7
-keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-  fail "F7 did not show the keyboard"
-focus_main
-xdotool key F1
-sleep 4.3 # the countdown: 3, 2, 1, then the letters
+start_play_with_keyboard
 
 typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"

@@ -93,6 +93,18 @@ focus_main() {
   xdotool windowfocus --sync "$main_window" 2>/dev/null || xdotool windowfocus "$main_window"
 }
 
+# Shows the keyboard window, whose id goes to $keyboard for the players that read the letters
+# off it, and starts a game from the strip: on return the first letter is wanted.
+start_play_with_keyboard() {
+  focus_main
+  xdotool key F7
+  keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+    fail "F7 did not show the keyboard"
+  focus_main
+  xdotool key F1
+  sleep 4.3 # the countdown: 3, 2, 1, then the letters
+}
+
 geometry_of() {
   xdotool getwindowgeometry --shell "$1"
 }

@@ -34,13 +34,7 @@ right_click_strip() {
   fail "a right-click on the strip opened no menu"
 }
 
-focus_main
-xdotool key F7
-keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-  fail "F7 did not show the keyboard"
-focus_main
-xdotool key F1
-sleep 4.3 # the countdown: 3, 2, 1, then the letters
+start_play_with_keyboard
 played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 10) || fail "$played"
 typed=$(head -n 1 <<<"$played")
 slips=$(tail -n +2 <<<"$played")
