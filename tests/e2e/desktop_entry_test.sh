@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Every window of the running game names the desktop entry in its WM_CLASS, as the entry's
-# StartupWMClass says, so that docks and task bars group the windows with their launcher.
+# StartupWMClass says, so that docks and task bars group the windows with their launcher; the
+# entry's action 統計 runs the program with options it takes and shows the statistics window,
+# of the same class.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
@@ -25,3 +27,22 @@ for w in $windows; do
     fail "window $w ($(xdotool getwindowname "$w")) has $class, not the class \"$wm_class\""
 done
 echo "PASS: $(echo "$windows" | wc -l) windows of the game have the class \"$wm_class\""
+
+# The action's command, with the program under test for the installed one.
+action=$(sed -n '/^\[Desktop Action statistics\]$/,/^\[/p' "$entry")
+grep -qx 'Name\[ja\]=統計' <<<"$action" || fail "the desktop entry has no action 統計"
+exec_line=$(sed -n 's/^Exec=//p' <<<"$action")
+read -r program arguments <<<"$exec_line"
+[ "$program" = pimlet ] || fail "the action 統計 runs '$program', not pimlet"
+# shellcheck disable=SC2086 # the action's arguments, split as the desktop splits them
+(cd "$play" && exec "$binary" $arguments >"$play/action-stdout.txt" 2>"$play/action-stderr.txt") &
+action_pid=$!
+at_exit "kill $action_pid"
+statistics=$(timeout 10 xdotool search --sync --onlyvisible --pid "$action_pid" --name '^統計$' |
+  head -n 1) ||
+  fail "the action 統計 ($exec_line) showed no window 統計: $(cat "$play/action-stderr.txt")"
+class=$(xprop -id "$statistics" WM_CLASS)
+[ "${class##*, }" = "\"$wm_class\"" ] || fail "the statistics window has $class"
+[ "$(xdotool search --onlyvisible --pid "$action_pid" | wc -l)" -eq 1 ] ||
+  fail "the action 統計 showed more than the statistics window"
+echo "PASS: the action 統計 ($exec_line) shows the statistics window alone"

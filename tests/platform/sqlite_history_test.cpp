@@ -245,21 +245,30 @@ TEST_F(History, AFileThatIsNoHistoryOfOursIsMovedAsideAndANewOneBegun) {
              sqlite3_close(db);
          }},
     };
-    for (const Case& c : cases) {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        c.make(file);
-        const std::string before = bytesOf(file);
-        testkit::RecordingDiagnostics told;
-        SqliteHistory store(file, told);
-        EXPECT_TRUE(store.record(game(300, {{'a', "a", 100}}))) << c.name;
-        EXPECT_TRUE(store.record(game(200, {{'a', "a", 100}}))) << c.name;
-        const fs::path aside = folder / "pimlet.sqlite.damaged-1";
-        EXPECT_EQ(bytesOf(aside), before) << c.name << ": kept as it was";
-        EXPECT_EQ(store.statistics()->tenths, (std::vector<int>{300, 200})) << c.name;
-        ASSERT_EQ(told.lines.size(), 1u) << c.name;
-        EXPECT_NE(told.lines[0].find("pimlet.sqlite.damaged-1"), std::string::npos) << c.name;
-    }
+    // Found by the first game stored, or by a look at the statistics before any game.
+    for (const bool lookFirst : {false, true})
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (lookFirst ? ", looked at" : "");
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            c.make(file);
+            const std::string before = bytesOf(file);
+            testkit::RecordingDiagnostics told;
+            SqliteHistory store(file, told);
+            if (lookFirst) {
+                const auto s = store.statistics();
+                ASSERT_TRUE(s) << name;
+                EXPECT_EQ(s->games, 0) << name << ": nothing of the old file is shown";
+            }
+            EXPECT_TRUE(store.record(game(300, {{'a', "a", 100}}))) << name;
+            EXPECT_TRUE(store.record(game(200, {{'a', "a", 100}}))) << name;
+            const fs::path aside = folder / "pimlet.sqlite.damaged-1";
+            EXPECT_EQ(bytesOf(aside), before) << name << ": kept as it was";
+            EXPECT_FALSE(fs::exists(folder / "pimlet.sqlite.damaged-2")) << name;
+            EXPECT_EQ(store.statistics()->tenths, (std::vector<int>{300, 200})) << name;
+            ASSERT_EQ(told.lines.size(), 1u) << name;
+            EXPECT_NE(told.lines[0].find("pimlet.sqlite.damaged-1"), std::string::npos) << name;
+        }
 }
 
 TEST_F(History, AFileOfALaterVersionIsLeftAloneWithOneWarning) {

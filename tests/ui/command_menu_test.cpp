@@ -106,6 +106,19 @@ TEST_F(CommandMenu, TheStatisticsItemOpensTheStatisticsWindowWhichKeepsTheKeys) 
     EXPECT_EQ(player.active(), "Form1");
 }
 
+// The keys past F9 have no command: held with any modifier they change nothing and open no
+// menu, so the menu is the only new way to a command.
+TEST_F(CommandMenu, F10ToF12DoNothingWhateverIsHeld) {
+    const std::string untouched = Player().seen();
+    for (int key = 121; key <= 123; ++key)
+        for (int shift : {0, shiftBit, ctrlBit, altBit, altBit | shiftBit}) {
+            Player player;
+            player.press(key, shift);
+            EXPECT_EQ(player.seen(), untouched) << "key " << key << " shift " << shift;
+            EXPECT_FALSE(player.ui.menu()) << "key " << key << " shift " << shift;
+        }
+}
+
 TEST_F(CommandMenu, NoFunctionKeyOpensTheStatistics) {
     for (int key = 112; key <= 123; ++key) {
         Player player;
