@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the real game under an X server of its own (Xvfb):
 # docs/game.png (the strip during a game, with the keyboard and picture windows),
-# docs/keyboard.png (the keyboard window) and docs/results.png (results and name entry).
+# docs/keyboard.png (the keyboard window), docs/results.png (results and name entry) and
+# docs/statistics.png (the statistics window after a few games with slips).
 # Usage: tools/make_screenshots.sh [path to the pimlet binary]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,4 +41,38 @@ sleep 0.5
 xdotool type --delay 40 "Pim"
 sleep 0.3
 import -window root -crop 420x330+440+290 +repage "$root/docs/results.png"
-echo "wrote docs/game.png docs/keyboard.png docs/results.png"
+xdotool key Return
+sleep 0.5
+kill "$game"
+wait "$game" 2>/dev/null || true
+
+# A few games in a folder of their own for the statistics window, mostly faster and with fewer
+# slips than the one before (a slip before every EVERY-th letter, PAUSE seconds between keys).
+history=$(mktemp -d)
+trap 'kill "${game:-}" "$xvfb" 2>/dev/null || true; rm -rf "$play" "$history"' EXIT
+cp assets/pic*.gif "$history/"
+for game_plan in "5 0.34" "6 0.28" "8 0.22" "7 0.25" "12 0.16" "20 0.12"; do
+  read -r every pause <<<"$game_plan"
+  (cd "$history" && exec "$binary" >/dev/null 2>&1) &
+  game=$!
+  main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+  xdotool windowfocus --sync "$main"
+  xdotool key F7
+  keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1)
+  xdotool windowfocus --sync "$main"
+  xdotool key F1
+  sleep 4.3
+  /usr/bin/python3 tests/e2e/slip_game.py "$keyboard" 51 "$every" "$pause" >/dev/null
+  sleep 0.8
+  xdotool type --delay 40 "Pim"
+  xdotool key Return
+  sleep 0.3
+  kill "$game"
+  wait "$game" 2>/dev/null || true
+done
+(cd "$history" && exec "$binary" --stats >/dev/null 2>&1) &
+game=$!
+statistics=$(timeout 10 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1)
+sleep 0.5
+import -window "$statistics" "$root/docs/statistics.png"
+echo "wrote docs/game.png docs/keyboard.png docs/results.png docs/statistics.png"
