@@ -69,6 +69,23 @@ Memory memoryOf(pid_t pid) {
     return {fieldOf(status, "VmRSS"), fieldOf(status, "VmHWM")};
 }
 
+int openFilesNamed(pid_t pid, std::string_view part) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = opendir(fds.c_str());
+    if (!dir) return -1;
+    int count = 0;
+    while (const dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        char target[4096];
+        const ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target);
+        if (n > 0 && std::string_view(target, static_cast<std::size_t>(n)).find(part) !=
+                         std::string_view::npos)
+            ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
 double msPerTick() {
     return 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <string_view>
 
 namespace bench {
 
@@ -21,6 +22,8 @@ struct Memory {
 
 ProcSample sampleProcess(pid_t pid);
 Memory memoryOf(pid_t pid);
+// How many of the process's open files have a name holding the text (its databases, say).
+int openFilesNamed(pid_t pid, std::string_view part);
 // Milliseconds per clock tick of /proc/PID/stat.
 double msPerTick();
 

@@ -289,7 +289,7 @@ def main():
     a = parse_args()
     if not a.no_build:
         build(a.build)
-    bins = a.build / "bench"
+    bins = a.build.resolve() / "bench"
     work = Path(tempfile.mkdtemp(prefix="pimlet-bench-"))
     runtime = work / "runtime"
     runtime.mkdir(mode=0o700)

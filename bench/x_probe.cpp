@@ -1,6 +1,7 @@
 // Starts one program under the X server in $DISPLAY and measures it from outside, in the order
 // a player meets it: the window appearing, memory, the idle screen, then (with --f1) a running
-// game and typed keys. Prints one "name value..." line per figure.
+// game and typed keys, or (with --play) a whole game played to its results window. Prints one
+// "name value..." line per figure.
 #include "proc_stats.h"
 #include "x_session.h"
 
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,10 @@ struct Options {
     int keyGapMs = 250;
     int keyJitterMs = 100;
     bool misses = false; // digits, which the game never asks for, instead of letters
+    bool play = false;   // a whole game: every letter the keyboard window lights
+    int letters = 51;
+    int letterGapMs = 150;
+    int afterMs = 1500; // looked at again this long after the results window
     unsigned seed = 1;
     const char* log = "/dev/null";
     std::vector<char*> command;
@@ -44,6 +50,7 @@ struct Options {
         stderr,
         "usage: pimlet_bench_probe [--memory-at MS] [--idle MS] [--f1] [--countdown MS]\n"
         "       [--game MS] [--keys N] [--key-gap MS] [--key-jitter MS] [--misses] [--seed N]\n"
+        "       [--play] [--letters N] [--letter-gap MS] [--after MS]\n"
         "       [--log FILE] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
@@ -79,6 +86,14 @@ Options parse(int argc, char** argv) {
             number(o.keyJitterMs);
         else if (a == "--misses")
             o.misses = true;
+        else if (a == "--play")
+            o.play = true;
+        else if (a == "--letters")
+            number(o.letters);
+        else if (a == "--letter-gap")
+            number(o.letterGapMs);
+        else if (a == "--after")
+            number(o.afterMs);
         else if (a == "--seed") {
             int s = 0;
             number(s);
@@ -157,6 +172,104 @@ void typeKeys(XSession& x, Window w, const Options& o) {
     std::printf("\n");
 }
 
+// A top-level window of that title being mapped, skipping the others.
+std::optional<std::pair<Window, Clock::time_point>>
+waitForMapOf(XSession& x, const std::string& title, Clock::time_point deadline) {
+    for (;;) {
+        const auto mapped = x.waitForMap(deadline);
+        if (!mapped || x.name(mapped->first) == title) return mapped;
+    }
+}
+
+// The letter whose key the keyboard window lights: the one key whose face differs from the
+// others'. The points are inside each letter key, clear of its bevel and caption.
+std::optional<char> litLetter(XSession& x, Window keyboard) {
+    constexpr int twipsPerPixel = 15, frameLeft = 120, keyStep = 240;
+    struct Row {
+        int top, firstLeft;
+        const char* letters;
+    };
+    static constexpr Row rows[] = {
+        {480, 480, "qwertyuiop"}, {720, 600, "asdfghjkl"}, {960, 720, "zxcvbnm"}};
+    std::string letters;
+    std::vector<std::pair<int, int>> points;
+    for (const Row& r : rows)
+        for (int i = 0; r.letters[i]; ++i) {
+            letters += r.letters[i];
+            points.emplace_back((frameLeft + r.firstLeft + keyStep * i) / twipsPerPixel + 4,
+                                r.top / twipsPerPixel + 4);
+        }
+    const std::vector<unsigned long> colours = x.pixelsAt(keyboard, points);
+    if (colours.size() != letters.size()) return std::nullopt;
+    unsigned long face = colours[0];
+    std::size_t most = 0;
+    for (unsigned long c : colours) {
+        const auto n = static_cast<std::size_t>(std::count(colours.begin(), colours.end(), c));
+        if (n > most) most = n, face = c;
+    }
+    std::optional<char> lit;
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        if (colours[i] == face) continue;
+        if (lit) return std::nullopt;
+        lit = letters[i];
+    }
+    return lit;
+}
+
+// Plays a whole game as a player does: F7 shows the keyboard window, F1 starts, and each
+// letter is read off the key the keyboard lights and typed. The key that completes the game is
+// timed to the results window mapped and to its first content.
+void playGame(XSession& x, Window main, pid_t pid, const Options& o) {
+    x.drain();
+    x.typeKey(XK_F7);
+    const auto keyboard = waitForMapOf(x, "キーボード", Clock::now() + milliseconds(5000));
+    if (!keyboard) throw std::runtime_error("F7 showed no keyboard window");
+    x.focus(main);
+    x.drain();
+    const Clock::time_point f1 = x.typeKey(XK_F1);
+    std::this_thread::sleep_until(f1 + milliseconds(o.countdownMs));
+    const std::string resultsTitle = "成績";
+    bool watchedBefore = false;
+    Clock::time_point last{};
+    ProcSample before;
+    for (int k = 0; k < o.letters; ++k) {
+        std::optional<char> letter;
+        for (const auto until = Clock::now() + milliseconds(5000); !letter;) {
+            letter = litLetter(x, keyboard->first);
+            if (letter) break;
+            if (Clock::now() > until)
+                throw std::runtime_error("after " + std::to_string(k) +
+                                         " letters the keyboard lights no single key");
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        if (k + 1 == o.letters) {
+            // The results window, if the program made it before showing it: its first paint
+            // is then seen however soon it comes after the map.
+            if (const auto results = x.findTopLevel(resultsTitle)) {
+                x.watchDamage(*results);
+                watchedBefore = true;
+            }
+            x.drain();
+        }
+        if (k + 1 == o.letters) before = sampleProcess(pid);
+        last = x.typeKey(XK_a + static_cast<unsigned long>(*letter - 'a'));
+        if (k + 1 < o.letters) std::this_thread::sleep_until(last + milliseconds(o.letterGapMs));
+    }
+    const auto results = waitForMapOf(x, resultsTitle, last + milliseconds(5000));
+    if (!results) throw std::runtime_error("no results window after the last letter");
+    std::printf("results_map_ms %.3f\n", msBetween(last, results->second));
+    if (!watchedBefore) x.watchDamage(results->first);
+    const Box everywhere{0, 0, 1 << 15, 1 << 15};
+    const auto painted = x.waitForDamage(everywhere, results->second + milliseconds(5000));
+    std::printf("results_paint_ms %.3f\n", painted ? msBetween(last, *painted) : -1.0);
+    std::printf("results_watched_before %d\n", watchedBefore ? 1 : 0);
+    std::this_thread::sleep_until(results->second + milliseconds(o.afterMs));
+    // What the completion cost the program, the results and the game's storing with it.
+    std::printf("after_cpu_ms %.3f\n",
+                static_cast<double>(sampleProcess(pid).cpuNs - before.cpuNs) / 1e6);
+    std::printf("history_open_after %d\n", openFilesNamed(pid, ".sqlite"));
+}
+
 int run(const Options& o) {
     XSession x;
     x.watchRoot();
@@ -185,6 +298,8 @@ int run(const Options& o) {
     const Memory m = memoryOf(pid);
     std::printf("rss_kb %lld\nhwm_kb %lld\n", static_cast<long long>(m.rssKb),
                 static_cast<long long>(m.hwmKb));
+    // The history's database (and its journal) open in the program by now.
+    std::printf("history_open %d\n", openFilesNamed(pid, ".sqlite"));
     if (o.idleMs > 0) printPhase("idle", pid, idleFrom, o.idleMs);
 
     if (o.startGame) {
@@ -192,6 +307,7 @@ int run(const Options& o) {
         const Clock::time_point f1 = x.typeKey(XK_F1);
         printPhase("game", pid, f1 + milliseconds(o.countdownMs), o.gameMs);
     }
+    if (o.play) playGame(x, window, pid, o);
     if (o.keys > 0) typeKeys(x, window, o);
     const Memory end = memoryOf(pid);
     std::printf("end_hwm_kb %lld\n", static_cast<long long>(end.hwmKb));

@@ -60,6 +60,7 @@ XSession::waitForMap(Clock::time_point deadline) {
 void XSession::watchDamage(Window w) {
     if (damage_) XDamageDestroy(display_, damage_);
     damage_ = XDamageCreate(display_, w, XDamageReportRawRectangles);
+    damaged_ = w;
     XSync(display_, False);
 }
 
@@ -68,6 +69,8 @@ std::optional<Clock::time_point> XSession::waitForDamage(const Box& box,
     if (!pump(deadline, [&](const XEvent& e) {
             if (e.type != damageEvent_ + XDamageNotify) return false;
             const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+            // A window watched before may still have reports on their way.
+            if (d.drawable != damaged_) return false;
             return Box{d.area.x, d.area.y, d.area.width, d.area.height}.overlaps(box);
         }))
         return std::nullopt;
@@ -85,6 +88,49 @@ Box XSession::geometry(Window w) {
     unsigned width = 0, height = 0, border = 0, depth = 0;
     if (!XGetGeometry(display_, w, &root, &x, &y, &width, &height, &border, &depth)) return {};
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+std::string XSession::name(Window w) {
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, w, netName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == utf8 && format == 8) title.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return title;
+}
+
+std::optional<Window> XSession::findTopLevel(const std::string& title) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i)
+        if (name(children[i]) == title) found = children[i];
+    if (children) XFree(children);
+    return found;
+}
+
+std::vector<unsigned long> XSession::pixelsAt(Window w,
+                                              const std::vector<std::pair<int, int>>& points) {
+    const Box size = geometry(w);
+    std::vector<unsigned long> colours;
+    XImage* image = XGetImage(display_, w, 0, 0, static_cast<unsigned>(size.width),
+                              static_cast<unsigned>(size.height), AllPlanes, ZPixmap);
+    if (!image) return colours;
+    for (const auto& [x, y] : points)
+        colours.push_back(x < size.width && y < size.height ? XGetPixel(image, x, y) : 0);
+    XDestroyImage(image);
+    return colours;
 }
 
 void XSession::focus(Window w) {

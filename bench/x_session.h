@@ -5,6 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -37,7 +39,7 @@ public:
     void watchRoot();
     // Waits for a top-level window to be mapped; returns it and when the event arrived.
     std::optional<std::pair<Window, Clock::time_point>> waitForMap(Clock::time_point deadline);
-    // Reports every change of the window's content from now on.
+    // Reports every change of the window's content from now on (of that window alone).
     void watchDamage(Window w);
     // Waits for a change of the watched window's content that overlaps the box.
     std::optional<Clock::time_point> waitForDamage(const Box& box, Clock::time_point deadline);
@@ -45,6 +47,12 @@ public:
     void drain();
 
     Box geometry(Window w);
+    // The window's title (_NET_WM_NAME), empty when it has none.
+    std::string name(Window w);
+    // A top-level window of that title, mapped or not, if there is one.
+    std::optional<Window> findTopLevel(const std::string& title);
+    // The colours of the window's content at these points, as the server holds them.
+    std::vector<unsigned long> pixelsAt(Window w, const std::vector<std::pair<int, int>>& points);
     // Gives the window the keyboard, as a click would with a window manager.
     void focus(Window w);
     // Presses and releases a key; returns when the press was sent to the server.
@@ -57,6 +65,7 @@ private:
     Display* display_;
     int damageEvent_ = 0;
     unsigned long damage_ = 0;
+    Window damaged_ = 0;
 };
 
 } // namespace bench
