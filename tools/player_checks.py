@@ -285,8 +285,7 @@ def main():
     entry_focus = focused()
     report("the name entry has the keys and no title", entry_focus.endswith("without title)"),
            f"focus on {entry_focus}")
-    if args.expect_name:  # an input method, switched to its Japanese mode for the name
-        key(os.environ.get("PIMLET_TRY_IM_KEY", "Zenkaku_Hankaku"))
+    # With an input method, Mozc is in its Japanese mode from the start, for every window.
     type_text(args.name)
     if args.expect_name:  # the first Return ends the composition
         time.sleep(0.5)

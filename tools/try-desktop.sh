@@ -8,7 +8,8 @@
 #   DESKTOP: bare openbox xfwm4 mutter-x11 mutter-wayland kwin-x11 kwin-wayland weston
 #            wayland-native (the game as a Wayland client of Weston; looked at by picture only)
 #   --im: a Japanese input method (Mozc) switched on for the game; the name typed in romaji
-#         ("tesuto") must arrive as テスト... in the ranking, the letters of the game plainly.
+#         ("tesuto") and Enter must arrive as てすと in the ranking, the letters of the game
+#         plainly. Mozc's server does not run as root: run such a trial as an ordinary user.
 # The screen at the end is saved as try-DESKTOP.png in the current folder, the desktop's and
 # the input method's messages as try-DESKTOP.log.
 set -euo pipefail
@@ -21,6 +22,7 @@ im=""
 if [ "${1:-}" = "--im" ]; then
   im=$2
   shift 2
+  [ "$(id -u)" != 0 ] || fail "Mozc's server refuses to run as root: run the trial with --im as an ordinary user"
 fi
 binary=$(realpath "${1:-$root/build/default/src/pimlet}")
 shot=$PWD/try-$desktop${im:+-$im}.png
@@ -32,6 +34,15 @@ at_exit "rm -rf '$session'"
 export HOME=$session/home XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/home/.config
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
+# Mozc's server outlives the input method that started it: it ends with the trial's home.
+end_mozc() {
+  local pid
+  for pid in $(pgrep -u "$(id -u)" -x mozc_server); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "HOME=$HOME" && kill "$pid"
+  done
+  return 0
+}
+[ -z "$im" ] || at_exit end_mozc
 unset SESSION_MANAGER XDG_SESSION_TYPE XDG_CURRENT_DESKTOP
 
 # Waits until a file names something: wait_for_line FILE PATTERN SECONDS; prints the match.
@@ -148,18 +159,32 @@ case $im in
     [ "$(ibus engine)" = mozc-jp ] || fail "ibus did not switch to Mozc: $(ibus engine 2>&1)"
     export QT_IM_MODULE=ibus
     name=tesuto
-    expect=(--expect-name "テスト")
+    expect=(--expect-name "てすと")
     ;;
   fcitx5)
+    # Mozc after the plain keyboard, switched on for every window at once (the strip too),
+    # through fcitx5's own Qt 6 front end.
     mkdir -p "$XDG_CONFIG_HOME/fcitx5"
     printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n[Groups/0/Items/1]\nName=mozc\nLayout=\n[GroupOrder]\n0=Default\n' \
       >"$XDG_CONFIG_HOME/fcitx5/profile"
-    fcitx5 --disable=wayland -d >"$session/im.log" 2>&1 || true
-    sleep 3
-    fcitx5-remote -o || true
-    export QT_IM_MODULE=ibus
+    printf '[Behavior]\nShareInputState=All\n' >"$XDG_CONFIG_HOME/fcitx5/config"
+    fcitx5 --disable=wayland -d >"$session/im.log" 2>&1 || fail "fcitx5 did not start"
+    # fcitx5-remote would start a second daemon through the bus while the first one is still
+    # taking its name there.
+    for _ in $(seq 100); do
+      dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q true && break
+      sleep 0.1
+    done
+    for _ in $(seq 100); do
+      fcitx5-remote -o >/dev/null 2>&1 || true
+      [ "$(fcitx5-remote 2>/dev/null)" = 2 ] && break
+      sleep 0.1
+    done
+    [ "$(fcitx5-remote)" = 2 ] || fail "fcitx5 did not switch Mozc on: $(fcitx5-remote 2>&1)"
+    export QT_IM_MODULE=fcitx
     name=tesuto
-    expect=(--expect-name "テスト")
+    expect=(--expect-name "てすと")
     ;;
   *) fail "no input method '$im'" ;;
 esac
