@@ -184,8 +184,8 @@ bool PulseBeeper::session() {
         }
         if (state != PA_CONTEXT_READY) continue;
         if (!upload) {
-            const pa_sample_spec spec{PA_SAMPLE_S16LE, missSoundRate, 1};
-            upload = pa.pa_stream_new_with_proplist(context, sampleName, &spec, nullptr, event);
+            const pa_sample_spec format{PA_SAMPLE_S16LE, missSoundRate, 1};
+            upload = pa.pa_stream_new_with_proplist(context, sampleName, &format, nullptr, event);
             if (!upload || pa.pa_stream_connect_upload(upload, bytes) < 0) {
                 why = "the miss sound cannot be uploaded: " + lastError();
                 break;
