@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.pimlet.Pimlet"));
     // The game decides when it ends (Alt+F4), never the closing of a window.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(programIcon());
     platform::qt::installFontSubstitutes();
 
     const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
@@ -129,6 +128,10 @@ int main(int argc, char** argv) {
         else
             core::startProgram(game);
     });
+    // Once the window is up: reading the icon decodes every size of it and loads each of Qt's
+    // image plugins, which kept the first window waiting about 6 ms. The windows already shown
+    // take the icon then, the later ones from the start.
+    QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
 #ifdef PIMLET_SOUND_SERVER
     // Once the window is up, so that the sound server costs the start nothing.
     if (!line.options.stats) QTimer::singleShot(0, [&beeper] { beeper.connect(); });
