@@ -9,6 +9,26 @@
 
 namespace platform::qt {
 
+std::vector<std::string> raisesNeeded(const std::vector<std::string>& raised,
+                                      const std::vector<std::string>& mapped,
+                                      const std::string& activate, bool activeHasKeys) {
+    // Each window where its last raise puts it, the front one last.
+    std::vector<std::string> order;
+    for (const std::string& name : raised) {
+        std::erase(order, name);
+        order.push_back(name);
+    }
+    if (!activeHasKeys || order.empty() || order.back() != activate) return raised;
+    std::vector<std::string> mappedRaised;
+    for (const std::string& name : mapped)
+        if (std::ranges::find(order, name) != order.end()) mappedRaised.push_back(name);
+    std::size_t placed = 0;
+    while (placed < mappedRaised.size() && order[placed] == mappedRaised[placed] &&
+           order[placed] != activate)
+        ++placed;
+    return {order.begin() + static_cast<std::ptrdiff_t>(placed), order.end()};
+}
+
 QtShell::QtShell(Desktop& desktop, Scheduler& scheduler)
     : desktop_(desktop), scheduler_(scheduler) {
     clock_.start();
@@ -61,6 +81,9 @@ void QtShell::apply() {
                 raised.push_back(c.window);
         }
 
+        // The offscreen platform used by the tests has no stacking order.
+        const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+        std::vector<std::string> mapped; // in the order the shell maps them
         for (const Change& c : changes) {
             const Window* model = desktop_.find(c.window);
             auto it = windows_.find(c.window);
@@ -83,16 +106,28 @@ void QtShell::apply() {
             if (!w) {
                 // A window gets its widgets when it is first shown: one that is only touched
                 // (for its colours, its visibility test or a timer) costs nothing on screen.
-                if (model->visible())
+                if (model->visible()) {
                     windows_[c.window] = new ShellWindow(*this, *model, c.window == activate);
+                    mapped.push_back(c.window);
+                }
                 continue;
             }
-            if (c.kind == Change::WindowProps) w->applyWindow(*model, c.window == activate);
+            if (c.kind == Change::WindowProps) {
+                const bool mapping = model->visible() && !w->isVisible();
+                // Without a window manager a window shown again keeps its old place in the
+                // stack: it is raised before it is mapped, while no window manager manages it
+                // and so takes the raise for nothing else.
+                if (mapping && stacking && std::ranges::find(raised, c.window) != raised.end())
+                    w->raise();
+                w->applyWindow(*model, c.window == activate);
+                if (mapping) mapped.push_back(c.window);
+            }
             if (c.kind == Change::ControlProps) w->applyControl(*model, c.control);
         }
-        // The offscreen platform used by the tests has no stacking order.
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) raised.clear();
-        for (const std::string& name : raised)
+        if (!stacking) raised.clear();
+        const QWidget* next = widget(activate);
+        const bool nextHasKeys = next && next->isActiveWindow();
+        for (const std::string& name : raisesNeeded(raised, mapped, activate, nextHasKeys))
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
                 it->second->raise();
         if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible())

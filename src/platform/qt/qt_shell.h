@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QWidget;
@@ -17,6 +18,18 @@ class QWidget;
 namespace platform::qt {
 
 class ShellWindow;
+
+// The windows of one round of changes that the shell raises itself, in order: `raised` holds
+// them in the order the game raised them (a window may come more than once), `mapped` the
+// windows the round maps, in the order mapped. A window manager puts a window it maps in front
+// (or just behind the window that has the keys). Some also take the raise of a window other
+// than the one they last put in front for a request to activate it, while they ignore the
+// game's request to activate the window that has the keys already. So when that window is the
+// one to be active and ends in front, the windows the round maps first, in the order the game
+// raised them, are left where the mapping puts them, and only the others are raised.
+std::vector<std::string> raisesNeeded(const std::vector<std::string>& raised,
+                                      const std::vector<std::string>& mapped,
+                                      const std::string& activate, bool activeHasKeys);
 
 // Mirrors the model's windows into real widgets and feeds key, mouse, close, activation and
 // timer events back into it. After every event it applies only what changed.

@@ -109,3 +109,58 @@ TEST_F(WindowPlace, OnlyTheWindowTheGameMakesActiveIsMappedToTakeTheKeys) {
     show("Dialog6");
     EXPECT_TRUE(mappedToTakeKeys("Dialog6"));
 }
+
+// What the shell raises itself after a round of changes: a window manager that activates a
+// window raised by its program would take the keys from the window the game keeps active.
+TEST(RaisesNeeded, WindowsMappedBeforeTheActiveOneThatKeepsTheKeysAreLeftToTheMapping) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        Names raised, mapped;
+        std::string activate;
+        bool activeHasKeys;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"every window shown again, the strip raised after each",
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"},
+         {"Dialog6", "Dialog7"},
+         "Form1",
+         true,
+         {"Form1"}},
+        {"the same while the strip does not have the keys",
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"},
+         {"Dialog6", "Dialog7"},
+         "Form1",
+         false,
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"}},
+        {"the keyboard shown behind the strip",
+         {"Dialog6", "Form1"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Form1"}},
+        {"a window shown and made active", {"Dialog2"}, {"Dialog2"}, "Dialog2", true, {"Dialog2"}},
+        {"a window already shown raised before the one mapped",
+         {"Dialog7", "Dialog6", "Form1"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Dialog7", "Dialog6", "Form1"}},
+        {"windows mapped in another order than raised",
+         {"Dialog6", "Dialog7", "Form1"},
+         {"Dialog7", "Dialog6"},
+         "Form1",
+         true,
+         {"Dialog6", "Dialog7", "Form1"}},
+        {"a window mapped in front of the active one",
+         {"Form1", "Dialog6"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Form1", "Dialog6"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qt::raisesNeeded(c.raised, c.mapped, c.activate, c.activeHasKeys), c.expected)
+            << c.what;
+}
