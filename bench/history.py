@@ -17,17 +17,15 @@ Prints Markdown tables with the goals and the machine.
 """
 
 import argparse
-import os
 import shutil
 import sqlite3
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
-from run import REPO, Xvfb, machine, play_folder, spread
+from run import REPO, Xvfb, build, machine, play_folder, program_env, scratch, spread
 
 GAME, BARE, COMPLETION, STATS = "Pimlet", "bare window", "completion", "pimlet --stats"
 FILLER = "pimlet_history_fill"
@@ -50,15 +48,6 @@ def parse_args():
     p.add_argument("--no-build", action="store_true", help="use the programs as built")
     p.add_argument("--markdown", type=Path, help="also write the tables to this file")
     return p.parse_args()
-
-
-def build(folder):
-    subprocess.run(["cmake", "-S", str(REPO), "-B", str(folder),
-                    "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPIMLET_BENCH=ON"], check=True,
-                   stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", str(folder), "-j", str(os.cpu_count() or 2), "--target",
-                    "pimlet", "pimlet_bench_probe", "pimlet_bench_baseline", FILLER], check=True,
-                   stdout=subprocess.DEVNULL)
 
 
 def fill(bins, work, games):
@@ -183,11 +172,9 @@ def stats_table(results, filled, games):
 def main():
     a = parse_args()
     if not a.no_build:
-        build(a.build)
+        build(a.build, [FILLER])
     bins = a.build.resolve() / "bench"
-    work = Path(tempfile.mkdtemp(prefix="pimlet-history-bench-"))
-    runtime = work / "runtime"
-    runtime.mkdir(mode=0o700)
+    work = scratch("pimlet-history-bench-")
     cases = []
     if "start" in a.parts:
         cases += [(GAME, 0), (GAME, a.stored), (BARE, 0)]
@@ -201,9 +188,7 @@ def main():
         results = {case: [] for case in cases}
         with Xvfb() as x:
             # No sound server answers: the game runs as it does without one.
-            env = dict(os.environ, DISPLAY=x.display, XDG_RUNTIME_DIR=str(runtime),
-                       QT_QPA_PLATFORM="xcb", PULSE_SERVER=f"unix:{work / 'nobody' / 'native'}")
-            env.pop("WAYLAND_DISPLAY", None)
+            env = program_env(x.display, work)
             # One untimed run of each fills the disk cache and the font caches.
             for case, n in cases:
                 probe(bins, env, work, filled, case, n, a.letter_gap)

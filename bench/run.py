@@ -49,12 +49,29 @@ def parse_args():
     return p.parse_args()
 
 
-def build(folder):
+def build(folder, targets=("pimlet_bench_stopwatch",)):
+    """Builds the game, the probe, the bare window and `targets` into `folder`."""
     subprocess.run(["cmake", "-S", str(REPO), "-B", str(folder),
                     "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DPIMLET_BENCH=ON"], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", str(folder), "-j", str(os.cpu_count() or 2), "--target",
-                    "pimlet", "pimlet_bench_probe", "pimlet_bench_baseline",
-                    "pimlet_bench_stopwatch"], check=True, stdout=subprocess.DEVNULL)
+                    "pimlet", "pimlet_bench_probe", "pimlet_bench_baseline", *targets],
+                   check=True, stdout=subprocess.DEVNULL)
+
+
+def scratch(prefix):
+    """A folder for one benchmark's files, with a runtime folder in it as a session has."""
+    work = Path(tempfile.mkdtemp(prefix=prefix))
+    (work / "runtime").mkdir(mode=0o700)
+    return work
+
+
+def program_env(display, work):
+    """The environment of every program measured: the benchmark's X server, the runtime folder
+    of `scratch`, and a sound server address where nothing answers."""
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=str(work / "runtime"),
+               QT_QPA_PLATFORM="xcb", PULSE_SERVER=f"unix:{work / 'nobody' / 'native'}")
+    env.pop("WAYLAND_DISPLAY", None)
+    return env
 
 
 class Xvfb:
@@ -290,9 +307,7 @@ def main():
     if not a.no_build:
         build(a.build)
     bins = a.build.resolve() / "bench"
-    work = Path(tempfile.mkdtemp(prefix="pimlet-bench-"))
-    runtime = work / "runtime"
-    runtime.mkdir(mode=0o700)
+    work = scratch("pimlet-bench-")
     keys_per_run = math.ceil(a.keys / a.runs)
     phase_ms = a.phase * 1000
     programs = [(GAME, [], keys_per_run), (GAME_SOUND, [], keys_per_run), (BARE, [], 0),
@@ -303,9 +318,7 @@ def main():
     began = time.monotonic()
     try:
         with Xvfb() as x, SoundServer(work) as sound:
-            env = dict(os.environ, DISPLAY=x.display, XDG_RUNTIME_DIR=str(runtime),
-                       QT_QPA_PLATFORM="xcb", PULSE_SERVER=f"unix:{work / 'nobody' / 'native'}")
-            env.pop("WAYLAND_DISPLAY", None)
+            env = program_env(x.display, work)
             envs = {name: env for name, _, _ in programs}
             envs[GAME_SOUND] = dict(env, PULSE_SERVER=sound.address)
             # One untimed start of each fills the disk cache and the font caches.
