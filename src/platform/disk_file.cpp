@@ -4,6 +4,10 @@
 
 namespace platform {
 
+bool DiskFile::sameAs(const DiskFile& other) const {
+    return device_ == other.device_ && identity_ == other.identity_;
+}
+
 std::string temporaryNameOf(std::string_view name, std::uint32_t token) {
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(token));

@@ -137,10 +137,6 @@ bool DiskFile::lock() {
     }
 }
 
-bool DiskFile::sameAs(const DiskFile& other) const {
-    return device_ == other.device_ && identity_ == other.identity_;
-}
-
 std::optional<std::string> DiskFile::readAll() {
     std::string bytes;
     char block[16384];
