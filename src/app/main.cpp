@@ -1,5 +1,6 @@
 #include "app/options.h"
 #include "core/program.h"
+#include "platform/display.h"
 #include "platform/game_folder.h"
 #ifdef PIMLET_SOUND_SERVER
 #include "platform/pulse_beeper.h"
@@ -75,6 +76,17 @@ int main(int argc, char** argv) {
     }
 
     preferX11();
+#ifndef _WIN32
+    // Without a display the toolkit would abort the program with a message of its own.
+    platform::SystemDisplayProbe probe;
+    const platform::DisplayEnvironment display{
+        environment("QT_QPA_PLATFORM"), environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
+        environment("XDG_RUNTIME_DIR"), environment("XDG_SESSION_TYPE")};
+    if (const auto missing = platform::missingDisplay(display, probe)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 1;
+    }
+#endif
     // Qt sees no argument: they are all the game's own, and none of them is one of Qt's.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The options of the real program: --help and --version print and end without a display, an
 # unknown option or argument is named on standard error with status 2, and none opens a window.
+# Without a display the game and --stats end with status 1 and one line that says what is missing.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
@@ -33,4 +34,26 @@ for bad in --bogus -h stray; do
   grep -q -- "--help" "$err" || fail "the message for $bad does not point to --help"
   [ ! -s "$out" ] || fail "$bad wrote to standard output: $(cat "$out")"
 done
-echo "PASS: --help and --version print without a display; unknown options end with status 2"
+# No display set, and a display no X server answers on (a number no socket is there for).
+free_display=
+for n in $(seq 4000 4100); do
+  [ -e "/tmp/.X11-unix/X$n" ] || { free_display=":$n"; break; }
+done
+for case in "none|DISPLAY is not set|" "none|DISPLAY is not set|--stats" \
+  "$free_display|no X server answers on the display $free_display|"; do
+  IFS='|' read -r display said option <<<"$case"
+  status=0
+  if [ "$display" = none ]; then
+    run $option || status=$?
+  else
+    env -u WAYLAND_DISPLAY DISPLAY="$display" QT_QPA_PLATFORM=xcb "$binary" $option >"$out" 2>"$err" ||
+      status=$?
+  fi
+  [ "$status" -eq 1 ] || fail "display $display $option: status $status, not 1: $(cat "$err")"
+  [ "$(wc -l <"$err")" -eq 1 ] || fail "display $display $option: not one line: $(cat "$err")"
+  grep -q "$said" "$err" || fail "display $display $option: '$said' not said: $(cat "$err")"
+  grep -q "desktop session" "$err" || fail "display $display $option: no hint how to start: $(cat "$err")"
+  [ ! -s "$out" ] || fail "display $display $option wrote to standard output: $(cat "$out")"
+done
+echo "PASS: --help and --version print without a display; unknown options end with status 2;" \
+  "no display ends with status 1 and one line"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/display.h"
 #include "platform/services.h"
 
 #include <map>
@@ -60,6 +61,21 @@ public:
     std::vector<float> values{0.0f};
     std::size_t position = 0;
     int reseeds = 0;
+};
+
+// Display servers that answer where the test says; every address asked is kept.
+class FakeDisplayProbe final : public platform::DisplayProbe {
+public:
+    bool x11Answers(const std::string& display) override {
+        asked.push_back(display);
+        return answering.count(display) != 0;
+    }
+    bool waylandAnswers(const std::string& socketPath) override {
+        asked.push_back(socketPath);
+        return answering.count(socketPath) != 0;
+    }
+    std::set<std::string> answering;
+    std::vector<std::string> asked;
 };
 
 class RecordingDiagnostics final : public platform::Diagnostics {
