@@ -115,6 +115,7 @@ void installForm1(Pimlet& g) {
     };
     on.mouseMove = [&g](const MouseEvent& e) { ui::form1MouseMove(g, e); };
     on.mouseUp = [&g](const MouseEvent& e) { ui::form1MouseUp(g, e); };
+    on.captureLost = [&g] { ui::form1CaptureLost(g); };
     // The main window has no close box: a close request from the desktop (Alt+F4 on most
     // window managers) ends the game as the quit command does.
     on.closed = [&g] { ui::quitNow(g); };

@@ -240,7 +240,7 @@ void Desktop::hide(const std::string& name) {
 void Desktop::discard(const std::string& name) {
     if (windows_.erase(name) == 0) return;
     std::erase(stack_, name);
-    if (capture_ && capture_->window == name) capture_.reset();
+    if (capture_ && capture_->window == name) endCapture(false);
     if (menu_ && menu_->window == name) menu_.reset();
     if (active_ == name) active_.clear();
     record({Change::Discarded, name});
@@ -299,10 +299,19 @@ void Desktop::mouseMove(const std::string& window, const Surface& s, int buttons
             mouseEvent(*find(target.window), target.surface, buttons, shift, screen));
 }
 
+void Desktop::endCapture(bool released) {
+    if (!capture_) return;
+    const std::string window = std::exchange(capture_, std::nullopt)->window;
+    if (released) return;
+    if (auto h = handlers_.find(window); h != handlers_.end() && h->second.captureLost)
+        h->second.captureLost();
+}
+
 void Desktop::mouseUp(const std::string& window, const Surface& s, int button, int shift,
                       Point screen) {
     const Capture target = capture_.value_or(Capture{window, s});
-    capture_.reset();
+    // A window that stopped taking input since the press still ends what the press began.
+    endCapture(accepts(target.window));
     if (!accepts(target.window)) return;
     auto h = handlers_.find(target.window);
     if (h != handlers_.end() && h->second.mouseUp)
@@ -342,8 +351,9 @@ void Desktop::userMoved(const std::string& window, Point leftTop) {
 
 void Desktop::popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen) {
     if (!accepts(window)) return;
-    // The menu takes the pointer: the press that opened it gets no release.
-    capture_.reset();
+    // The menu takes the pointer: the press that opened it, and one held before it, get no
+    // release.
+    endCapture(false);
     menu_ = PopupMenu{++menuSerial_, window, std::move(items), screen};
     record({Change::MenuOpened, window});
 }

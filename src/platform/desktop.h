@@ -82,6 +82,10 @@ struct WindowHandlers {
     std::function<void()> closed;
     // The player chose item `item` of the window's pop-up menu.
     std::function<void(int item)> menuChosen;
+    // The press the window held the mouse for gets no release of its own: a pop-up menu took
+    // the pointer, the window stopped taking input, or it was discarded. What the press began
+    // ends here, as at a release.
+    std::function<void()> captureLost;
 };
 
 class Control {
@@ -257,6 +261,8 @@ private:
     friend class Window;
     void record(Change c) { changes_.push_back(std::move(c)); }
     void raise(const std::string& name);
+    // Ends the mouse capture, if any, and tells its window when no release reaches it.
+    void endCapture(bool released);
     bool accepts(const std::string& window) const;
     MouseEvent mouseEvent(const Window& w, const Surface& s, int button, int shift,
                           Point screen) const;

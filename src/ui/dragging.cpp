@@ -70,6 +70,10 @@ void form1MouseUp(core::Pimlet& g, const MouseEvent& e) {
     dragRelease(g.state.drag, e.button, e.shift, e.x, e.y);
 }
 
+void form1CaptureLost(core::Pimlet& g) {
+    dragRelease(g.state.drag, 0, 0, 0, 0);
+}
+
 void installPictureDragging(core::Pimlet& g) {
     WindowHandlers& on = g.ui.on("Dialog7");
     auto onImage = [](const MouseEvent& e) { return e.surface.control == "Image1"; };
@@ -86,6 +90,7 @@ void installPictureDragging(core::Pimlet& g) {
         dragRelease(g.pictureDrag, e.button, e.shift, e.x, e.y);
         g.showMain();
     };
+    on.captureLost = [&g] { dragRelease(g.pictureDrag, 0, 0, 0, 0); };
 }
 
 } // namespace ui

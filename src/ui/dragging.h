@@ -21,6 +21,8 @@ std::int32_t dragValue(double v);
 void form1MouseDown(core::Pimlet& g, const platform::MouseEvent& e);
 void form1MouseMove(core::Pimlet& g, const platform::MouseEvent& e);
 void form1MouseUp(core::Pimlet& g, const platform::MouseEvent& e);
+// A press whose release never comes (the command menu took the pointer) ends the drag too.
+void form1CaptureLost(core::Pimlet& g);
 
 // The picture window drags by its image, with a drag state of its own; letting go gives the
 // keys back to the main window.

@@ -2,6 +2,8 @@
 #include "ui/dragging.h"
 #include "ui/function_keys.h"
 
+#include <functional>
+
 namespace {
 
 using namespace platform;
@@ -84,6 +86,53 @@ TEST_F(Dragging, OnlyTheLeftButtonStartsADragAndAnyReleaseEndsIt) {
     up("Form1", {"Label3"}, onCentreCell, rightButton);
     move("Form1", {"Label3"}, offset(onCentreCell, 500, 500));
     expectAt(place("Form1"), home, "after the right button's release");
+}
+
+TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
+    // Each way a left drag loses its release; after it a press of another button and a move,
+    // or a move with no button at all, must leave the window where the drag left it.
+    struct Case {
+        const char* what;
+        std::function<void()> interrupt;
+    };
+    const Case cases[] = {
+        {"a right press opens the command menu, which takes the left release",
+         [&] {
+             down("Form1", {"Label3"}, offset(onCentreCell, 300, 0), rightButton);
+             ASSERT_TRUE(ui.menu());
+             ui.menuClosed(ui.menu()->serial);
+         }},
+        {"the game ends and disables the strip before the release",
+         [&] {
+             ui.window("Form1").setEnabled(false);
+             up("Form1", {"Label3"}, offset(onCentreCell, 300, 0));
+             ui.window("Form1").setEnabled(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        ui.window("Form1").move(home.x, home.y);
+        down("Form1", {"Label3"}, onCentreCell);
+        move("Form1", {"Label3"}, offset(onCentreCell, 300, 0));
+        c.interrupt();
+        EXPECT_EQ(game.state.drag.dragging, 0) << c.what;
+        const Point left = place("Form1");
+        expectAt(left, offset(home, 300, 0), c.what);
+        down("Form1", {"Label3"}, offset(onCentreCell, 300, 0), middleButton);
+        ui.mouseMove("Form1", {"Label3"}, middleButton, 0, offset(onCentreCell, 900, 700));
+        up("Form1", {"Label3"}, offset(onCentreCell, 900, 700), middleButton);
+        ui.mouseMove("Form1", {"Label3"}, 0, 0, offset(onCentreCell, -500, -400));
+        expectAt(place("Form1"), left, std::string(c.what) + ", then a middle drag and a move");
+    }
+}
+
+TEST_F(Dragging, ThePictureWindowsDragEndsWhenTheWindowGoesDuringIt) {
+    press(ui::keyF6);
+    const Point picture = place("Dialog7");
+    activate("Dialog7");
+    down("Dialog7", {"Image1"}, offset(picture, 100, 100));
+    ASSERT_EQ(game.pictureDrag.dragging, -1);
+    ui.discard("Dialog7");
+    EXPECT_EQ(game.pictureDrag.dragging, 0);
 }
 
 TEST_F(Dragging, TheTimeAndComboLabelsDoNotDrag) {

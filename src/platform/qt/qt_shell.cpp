@@ -141,6 +141,9 @@ void QtShell::apply() {
 void QtShell::showMenu(const PopupMenu& m) {
     // One menu at a time: hiding the last one answers for it through its aboutToHide.
     if (menu_ && menu_->isVisible()) menu_->hide();
+    // The menu takes the pointer, and with it the release of a button held on the window.
+    if (auto it = windows_.find(m.window); it != windows_.end() && it->second)
+        it->second->pointerTaken();
     auto* menu = new QMenu(widget(m.window));
     const int serial = m.serial;
     for (int i = 0; i < static_cast<int>(m.items.size()); ++i) {

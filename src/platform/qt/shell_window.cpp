@@ -474,12 +474,14 @@ bool ShellWindow::mouse(QEvent* e, const Surface& surface) {
         (shell_.desktop().*entry)(name_, surface, buttons, shiftBits(m->modifiers()),
                                   screenTwips(m));
     });
-    if (e->type() == QEvent::MouseButtonRelease && m->buttons() == Qt::NoButton) {
-        held_ = false;
-        // What the window manager did to the window while the game dragged it.
-        if (std::exchange(movedWhileHeld_, false)) report(geometry().topLeft());
-    }
+    if (e->type() == QEvent::MouseButtonRelease && m->buttons() == Qt::NoButton) pointerTaken();
     return true;
+}
+
+void ShellWindow::pointerTaken() {
+    held_ = false;
+    // What the window manager did to the window while the game dragged it.
+    if (std::exchange(movedWhileHeld_, false)) report(geometry().topLeft());
 }
 
 void ShellWindow::keyDown(const std::string& control, QKeyEvent* e) {

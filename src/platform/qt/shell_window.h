@@ -29,6 +29,8 @@ public:
     void activate();
     // The model has discarded the window: no further event goes back to it.
     void detach() { attached_ = false; }
+    // A pop-up menu took the pointer: the button held on the window is released to the menu.
+    void pointerTaken();
 
 protected:
     bool event(QEvent* e) override;

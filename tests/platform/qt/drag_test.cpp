@@ -3,6 +3,7 @@
 #include "support/fakes.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -24,9 +25,10 @@ protected:
         const Window& form = desktop.window("Form1");
         return shell.widget("Form1", form.controlNumber(form.control(name)));
     }
-    static void send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+    static void send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons held,
+                     Qt::MouseButton button = Qt::LeftButton) {
         const QPointF local = target->mapFromGlobal(QPointF(global));
-        QMouseEvent e(type, local, QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+        QMouseEvent e(type, local, QPointF(global), button, held, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &e);
     }
 
@@ -53,6 +55,37 @@ TEST_F(ShellDrag, DraggingACellWithTheMouseMovesTheRealWindow) {
     EXPECT_EQ(form->geometry().topLeft(), start + QPoint(90, -30));
     EXPECT_EQ(desktop.window("Form1").left(), (start.x() + 90) * twipsPerPixel);
     EXPECT_EQ(form->size(), QSize(184, 71)) << "the size stays";
+}
+
+TEST_F(ShellDrag, ARightPressDuringALeftDragOpensTheMenuAndEndsTheDrag) {
+    QWidget* form = shell.widget("Form1");
+    ASSERT_NE(form, nullptr);
+    QWidget* label = cell("Label3");
+    const QPoint grip = label->mapToGlobal(QPoint(5, 7));
+    send(label, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    send(label, QEvent::MouseMove, grip + QPoint(40, 10), Qt::LeftButton);
+    const QPoint dragged = form->geometry().topLeft();
+    send(label, QEvent::MouseButtonPress, grip + QPoint(40, 10), Qt::LeftButton | Qt::RightButton,
+         Qt::RightButton);
+    ASSERT_NE(shell.menu(), nullptr) << "the right press opens the command menu";
+    // The menu takes both releases; Escape closes it.
+    shell.menu()->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(game.state.drag.dragging, 0);
+
+    // No button is held any more: a move by the window manager reaches the model at once.
+    const QPoint placed = dragged + QPoint(11, 13);
+    form->move(placed);
+    QApplication::processEvents();
+    EXPECT_EQ(desktop.window("Form1").left(), placed.x() * twipsPerPixel);
+
+    // A middle press and a move, then a move with no button: the strip stays.
+    const QPoint at = label->mapToGlobal(QPoint(5, 7));
+    send(label, QEvent::MouseButtonPress, at, Qt::MiddleButton, Qt::MiddleButton);
+    send(label, QEvent::MouseMove, at + QPoint(70, 50), Qt::MiddleButton, Qt::NoButton);
+    send(label, QEvent::MouseButtonRelease, at + QPoint(70, 50), Qt::NoButton, Qt::MiddleButton);
+    send(label, QEvent::MouseMove, at + QPoint(-30, 20), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(form->geometry().topLeft(), placed);
 }
 
 } // namespace
