@@ -182,7 +182,7 @@ void Desktop::setScreen(int widthTwips, int heightTwips) {
     screenHeight_ = heightTwips;
 }
 
-Window& Desktop::window(const std::string& name) {
+Window& Desktop::window(std::string_view name) {
     if (auto it = windows_.find(name); it != windows_.end()) return *it->second;
     auto d = designs_.find(name);
     if (d == designs_.end()) missing("window", name);
@@ -193,12 +193,12 @@ Window& Desktop::window(const std::string& name) {
     }
     Window& made = *w;
     windows_.emplace(name, std::move(w));
-    record({Change::Created, name});
+    record({Change::Created, std::string(name)});
     if (auto h = handlers_.find(name); h != handlers_.end() && h->second.load) h->second.load();
     return made;
 }
 
-const Window* Desktop::find(const std::string& name) const {
+const Window* Desktop::find(std::string_view name) const {
     auto it = windows_.find(name);
     return it == windows_.end() ? nullptr : it->second.get();
 }
@@ -210,58 +210,60 @@ std::vector<const Window*> Desktop::windows() const {
     return all;
 }
 
-void Desktop::show(const std::string& name) {
+void Desktop::show(std::string_view name) {
     Window& w = window(name);
     if (w.visible())
         raise(name);
     else
         w.setVisible(true);
     active_ = name;
-    record({Change::Activated, name});
+    record({Change::Activated, std::string(name)});
 }
 
-void Desktop::raise(const std::string& name) {
+void Desktop::raise(std::string_view name) {
     std::erase(stack_, name);
-    stack_.push_back(name);
-    record({Change::Raised, name});
+    stack_.emplace_back(name);
+    record({Change::Raised, std::string(name)});
 }
 
 std::vector<std::string> Desktop::stacking() const {
     std::vector<std::string> shown;
-    for (const std::string& name : stack_)
-        if (const Window* w = find(name); w && w->visible()) shown.push_back(name);
+    for (std::string_view name : stack_)
+        if (const Window* w = find(name); w && w->visible()) shown.emplace_back(name);
     return shown;
 }
 
-void Desktop::hide(const std::string& name) {
+void Desktop::hide(std::string_view name) {
     window(name).setVisible(false);
 }
 
-void Desktop::discard(const std::string& name) {
-    if (windows_.erase(name) == 0) return;
+void Desktop::discard(std::string_view name) {
+    auto it = windows_.find(name);
+    if (it == windows_.end()) return;
+    windows_.erase(it);
     std::erase(stack_, name);
     if (capture_ && capture_->window == name) endCapture(false);
     if (menu_ && menu_->window == name) menu_.reset();
     if (active_ == name) active_.clear();
-    record({Change::Discarded, name});
+    record({Change::Discarded, std::string(name)});
 }
 
-void Desktop::load(const std::string& name) {
+void Desktop::load(std::string_view name) {
     window(name);
 }
 
-bool Desktop::accepts(const std::string& name) const {
+bool Desktop::accepts(std::string_view name) const {
     const Window* w = find(name);
     return w && w->visible() && w->enabled();
 }
 
-void Desktop::keyDown(const std::string& window, const std::string& control, KeyDown key) {
+void Desktop::keyDown(std::string_view window, const std::string& control, KeyDown key) {
     if (!accepts(window) || active_ != window) return;
     if (auto h = handlers_.find(window); h != handlers_.end() && h->second.keyDown)
         h->second.keyDown(control, key);
 }
 
-void Desktop::keyPress(const std::string& window, char16_t ch) {
+void Desktop::keyPress(std::string_view window, char16_t ch) {
     if (!accepts(window) || active_ != window) return;
     if (auto h = handlers_.find(window); h != handlers_.end() && h->second.keyPress)
         h->second.keyPress(ch);
@@ -279,19 +281,19 @@ MouseEvent Desktop::mouseEvent(const Window& w, const Surface& s, int button, in
     return {s, button, shift, x, y, screen};
 }
 
-void Desktop::mouseDown(const std::string& window, const Surface& s, int button, int shift,
+void Desktop::mouseDown(std::string_view window, const Surface& s, int button, int shift,
                         Point screen) {
     if (!accepts(window)) return;
-    capture_ = Capture{window, s};
+    capture_ = Capture{std::string(window), s};
     auto h = handlers_.find(window);
     if (h != handlers_.end() && h->second.mouseDown)
         h->second.mouseDown(mouseEvent(*find(window), s, button, shift, screen));
 }
 
-void Desktop::mouseMove(const std::string& window, const Surface& s, int buttons, int shift,
+void Desktop::mouseMove(std::string_view window, const Surface& s, int buttons, int shift,
                         Point screen) {
     // Between a press and its release, moves go to the pressed surface.
-    const Capture target = capture_.value_or(Capture{window, s});
+    const Capture target = capture_.value_or(Capture{std::string(window), s});
     if (!accepts(target.window)) return;
     auto h = handlers_.find(target.window);
     if (h != handlers_.end() && h->second.mouseMove)
@@ -307,9 +309,9 @@ void Desktop::endCapture(bool released) {
         h->second.captureLost();
 }
 
-void Desktop::mouseUp(const std::string& window, const Surface& s, int button, int shift,
+void Desktop::mouseUp(std::string_view window, const Surface& s, int button, int shift,
                       Point screen) {
-    const Capture target = capture_.value_or(Capture{window, s});
+    const Capture target = capture_.value_or(Capture{std::string(window), s});
     // A window that stopped taking input since the press still ends what the press began.
     endCapture(accepts(target.window));
     if (!accepts(target.window)) return;
@@ -318,13 +320,13 @@ void Desktop::mouseUp(const std::string& window, const Surface& s, int button, i
         h->second.mouseUp(mouseEvent(*find(target.window), target.surface, button, shift, screen));
 }
 
-void Desktop::click(const std::string& window, const Surface& s) {
+void Desktop::click(std::string_view window, const Surface& s) {
     if (!accepts(window)) return;
     if (auto h = handlers_.find(window); h != handlers_.end() && h->second.click)
         h->second.click(s);
 }
 
-void Desktop::closeRequest(const std::string& window) {
+void Desktop::closeRequest(std::string_view window) {
     const Window* w = find(window);
     if (!w) return;
     // A window with a close box is closed by the toolkit; a borderless one only tells the game.
@@ -333,29 +335,29 @@ void Desktop::closeRequest(const std::string& window) {
         h->second.closed();
 }
 
-void Desktop::userActivated(const std::string& window) {
+void Desktop::userActivated(std::string_view window) {
     active_ = window;
     // The desktop brings the window it activates to the front.
     if (exists(window)) {
         std::erase(stack_, window);
-        stack_.push_back(window);
+        stack_.emplace_back(window);
     }
 }
 
-void Desktop::userMoved(const std::string& window, Point leftTop) {
+void Desktop::userMoved(std::string_view window, Point leftTop) {
     auto it = windows_.find(window);
     if (it == windows_.end()) return;
     it->second->rect_.left = leftTop.x;
     it->second->rect_.top = leftTop.y;
 }
 
-void Desktop::popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen) {
+void Desktop::popUpMenu(std::string_view window, std::vector<MenuItem> items, Point screen) {
     if (!accepts(window)) return;
     // The menu takes the pointer: the press that opened it, and one held before it, get no
     // release.
     endCapture(false);
-    menu_ = PopupMenu{++menuSerial_, window, std::move(items), screen};
-    record({Change::MenuOpened, window});
+    menu_ = PopupMenu{++menuSerial_, std::string(window), std::move(items), screen};
+    record({Change::MenuOpened, std::string(window)});
 }
 
 void Desktop::menuChosen(int serial, int item) {

@@ -2,6 +2,7 @@
 
 #include "platform/chart.h"
 #include "platform/design.h"
+#include "platform/names.h"
 #include "platform/picture.h"
 
 #include <functional>
@@ -38,6 +39,9 @@ struct Surface {
     int index = -1;
 
     friend bool operator==(const Surface&, const Surface&) = default;
+    friend bool operator==(const Surface& s, ControlName c) {
+        return s.control == c.name && s.index == c.index;
+    }
 };
 
 // x and y are relative to the surface: twips on controls, the window's inner scale on a bare
@@ -148,6 +152,8 @@ public:
 
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
+    Control& control(ControlName c) { return control(c.name, c.index); }
+    const Control& control(ControlName c) const { return control(c.name, c.index); }
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
     int controlNumber(const Control& c) const { return static_cast<int>(&c - controls_.data()); }
@@ -209,46 +215,46 @@ struct Change {
 class Desktop {
 public:
     void addDesign(WindowDesign design);
-    WindowHandlers& on(const std::string& window) { return handlers_[window]; }
+    WindowHandlers& on(std::string_view window) {
+        return handlers_.try_emplace(std::string(window)).first->second;
+    }
 
     // The screen's size in twips, used to centre windows.
     void setScreen(int widthTwips, int heightTwips);
 
     // Touching a window creates it, hidden, from its design.
-    Window& window(const std::string& name);
-    bool exists(const std::string& name) const { return windows_.count(name) != 0; }
-    const Window* find(const std::string& name) const;
+    Window& window(std::string_view name);
+    bool exists(std::string_view name) const { return windows_.count(name) != 0; }
+    const Window* find(std::string_view name) const;
     std::vector<const Window*> windows() const;
 
     // Makes the window visible, frontmost and active.
-    void show(const std::string& name);
+    void show(std::string_view name);
     // The visible windows, back to front.
     std::vector<std::string> stacking() const;
-    void hide(const std::string& name);
+    void hide(std::string_view name);
     // The window as the player closes it: discarded, then its closed handler runs.
-    void discard(const std::string& name);
+    void discard(std::string_view name);
     const std::string& activeWindow() const { return active_; }
 
     // Input, as the shell (or a test) delivers it. Mouse positions are on the screen, in twips.
-    void load(const std::string& name);
-    void keyDown(const std::string& window, const std::string& control, KeyDown key);
-    void keyPress(const std::string& window, char16_t ch);
-    void mouseDown(const std::string& window, const Surface& s, int button, int shift,
-                   Point screen);
-    void mouseMove(const std::string& window, const Surface& s, int buttons, int shift,
-                   Point screen);
-    void mouseUp(const std::string& window, const Surface& s, int button, int shift, Point screen);
-    void click(const std::string& window, const Surface& s);
-    void closeRequest(const std::string& window);
-    void userActivated(const std::string& window); // "" when another program took the focus
+    void load(std::string_view name);
+    void keyDown(std::string_view window, const std::string& control, KeyDown key);
+    void keyPress(std::string_view window, char16_t ch);
+    void mouseDown(std::string_view window, const Surface& s, int button, int shift, Point screen);
+    void mouseMove(std::string_view window, const Surface& s, int buttons, int shift, Point screen);
+    void mouseUp(std::string_view window, const Surface& s, int button, int shift, Point screen);
+    void click(std::string_view window, const Surface& s);
+    void closeRequest(std::string_view window);
+    void userActivated(std::string_view window); // "" when another program took the focus
     // The window stands elsewhere than the model put it (the player dragged its title bar, the
     // window manager placed it): its left and top become the real ones, with no change to
     // apply, since the real window is there already.
-    void userMoved(const std::string& window, Point leftTop);
+    void userMoved(std::string_view window, Point leftTop);
 
     // Opens a pop-up menu for the window at a point of the screen (twips), in place of one that
     // is still open. The shell shows it and answers with the item chosen or with its closing.
-    void popUpMenu(const std::string& window, std::vector<MenuItem> items, Point screen);
+    void popUpMenu(std::string_view window, std::vector<MenuItem> items, Point screen);
     const std::optional<PopupMenu>& menu() const { return menu_; }
     // The player chose an item: the menu closes, then the window's menuChosen handler runs.
     void menuChosen(int serial, int item);
@@ -260,10 +266,10 @@ public:
 private:
     friend class Window;
     void record(Change c) { changes_.push_back(std::move(c)); }
-    void raise(const std::string& name);
+    void raise(std::string_view name);
     // Ends the mouse capture, if any, and tells its window when no release reaches it.
     void endCapture(bool released);
-    bool accepts(const std::string& window) const;
+    bool accepts(std::string_view window) const;
     MouseEvent mouseEvent(const Window& w, const Surface& s, int button, int shift,
                           Point screen) const;
 

@@ -25,10 +25,11 @@ Timer& Scheduler::add(std::string name, int interval, bool enabled) {
     return t;
 }
 
-Timer& Scheduler::timer(const std::string& name) {
+Timer& Scheduler::timer(std::string_view name) {
     for (auto& t : timers_)
         if (t->name() == name) return *t;
-    std::fprintf(stderr, "pimlet: no timer named %s\n", name.c_str());
+    std::fprintf(stderr, "pimlet: no timer named %.*s\n", static_cast<int>(name.size()),
+                 name.data());
     std::abort();
 }
 

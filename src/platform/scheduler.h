@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -50,7 +51,7 @@ public:
     explicit Scheduler(Millis start = 0) : now_(start) {}
 
     Timer& add(std::string name, int interval, bool enabled);
-    Timer& timer(const std::string& name);
+    Timer& timer(std::string_view name);
 
     Millis now() const { return now_; }
     // Moves the clock on without delivering anything (input arrives at this time).

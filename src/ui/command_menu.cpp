@@ -11,16 +11,16 @@ namespace {
 
 // The captions of the help window, in the order of its lines.
 constexpr Command commandTable[] = {
-    {"スタート", "F1", keyF1, 0},
-    {"ランキング", "F2", keyF2, 0},
-    {"ビープ音 ON/OFF", "F3", keyF3, 0},
-    {"最小化/復元", "F5", keyF5, 0},
-    {"画像表示/非表示", "F6", keyF6, 0},
-    {"キーボード表示", "F7", keyF7, 0},
-    {"ヘルプ", "F8", keyF8, 0},
-    {"バージョン情報", "F9", keyF9, 0},
-    {"統計", "", 0, 0},
-    {"終了", "Alt+F4", keyF4, altBit},
+    {Action::start, "スタート", "F1", keyF1, 0},
+    {Action::ranking, "ランキング", "F2", keyF2, 0},
+    {Action::beepOnOff, "ビープ音 ON/OFF", "F3", keyF3, 0},
+    {Action::hideAll, "最小化/復元", "F5", keyF5, 0},
+    {Action::picture, "画像表示/非表示", "F6", keyF6, 0},
+    {Action::keyboard, "キーボード表示", "F7", keyF7, 0},
+    {Action::help, "ヘルプ", "F8", keyF8, 0},
+    {Action::about, "バージョン情報", "F9", keyF9, 0},
+    {Action::statistics, "統計", "", 0, 0},
+    {Action::quit, "終了", "Alt+F4", keyF4, altBit},
 };
 
 } // namespace
@@ -40,10 +40,10 @@ void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
 void runCommand(core::Pimlet& g, int item) {
     if (item < 0 || item >= static_cast<int>(commands().size())) return;
     const Command& c = commands()[static_cast<std::size_t>(item)];
-    if (c.keyCode != 0)
-        dispatchFunctionKey(g, c.keyCode, c.shift);
-    else
+    if (c.action == Action::statistics)
         showStatistics(g);
+    else
+        dispatchFunctionKey(g, c.keyCode, c.shift);
 }
 
 void installCommandMenu(core::Pimlet& g) {

@@ -7,9 +7,24 @@
 
 namespace ui {
 
+// What each command of the main window's pop-up menu does.
+enum class Action {
+    start,
+    ranking,
+    beepOnOff,
+    hideAll,
+    picture,
+    keyboard,
+    help,
+    about,
+    statistics,
+    quit
+};
+
 // One command of the main window's pop-up menu and the key that runs it. A command without a
 // key (keyCode 0) is found in the menu only.
 struct Command {
+    Action action;
     std::string_view caption;
     std::string_view keys;
     int keyCode;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pimlet.h"
+#include "ui/statistics_window.h"
 
 #include <array>
 
@@ -8,9 +9,17 @@ namespace ui {
 
 // The windows F5 hides and restores, by slot: the main window first. The results window has no
 // slot and stays as it is. The statistics window takes the one slot left free.
-inline constexpr std::array<const char*, 9> hideSlots = {
-    "Form1", "Dialog1", "Dialog2", "Dialog3", "Dialog4", "Dialog5", "Dialog6", "Dialog7", "Dialog9",
-};
+inline constexpr std::array<platform::WindowName, 9> hideSlots = {{
+    {"Form1"},
+    {"Dialog1"},
+    {"Dialog2"},
+    {"Dialog3"},
+    {"Dialog4"},
+    {"Dialog5"},
+    {"Dialog6"},
+    {"Dialog7"},
+    statistics::window,
+}};
 inline constexpr std::size_t hiddenFlagSlot = 10;
 // Where the main window's own top and left are kept; its slot 0 holds its height and width.
 inline constexpr std::size_t mainPlaceSlot = 9;

@@ -7,6 +7,13 @@
 
 namespace ui {
 
+namespace keyboard {
+inline constexpr platform::WindowName window{"Dialog6"};
+inline constexpr platform::ControlName frame{"Frame1"};
+// The 66 key caps, numbered row by row apart from the keys around the letters.
+inline constexpr platform::ControlArray keys{"Command1", 0, 66};
+} // namespace keyboard
+
 // The on-screen keyboard: 66 disabled keys in a frame; the key of the letter to type next is
 // lit. Only graphical keys show their colour.
 platform::WindowDesign keyboardWindowDesign();

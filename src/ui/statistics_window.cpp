@@ -14,24 +14,23 @@ using namespace platform;
 
 namespace {
 
-constexpr const char* window = "Dialog9";
+using namespace statistics;
 
 // The figures stand in two frames side by side, above the chart and the keyboard.
 struct Total {
-    const char* name;
+    ControlName heading;
     const char* caption;
-    const char* value; // the bordered label beside it
+    ControlName value; // the bordered label beside it
 };
-constexpr Total totals[] = {
-    {"Label1", "ゲーム数", "Label2"},
-    {"Label3", "打った文字", "Label4"},
-    {"Label5", "正確率", "Label6"},
-    {"Label7", "ベストタイム", "Label8"},
-    {"Label9", "最近10回の中央値", "Label10"},
+constexpr Total totalRows[] = {
+    {gamesHeading, "ゲーム数", totalGames},
+    {keystrokesHeading, "打った文字", totalKeystrokes},
+    {accuracyHeading, "正確率", accuracy},
+    {bestTimeHeading, "ベストタイム", bestTime},
+    {recentMedianHeading, "最近10回の中央値", recentMedian},
 };
 constexpr int rowStep = 360;
 constexpr int rowHeight = 255;
-constexpr int slipRows = 5;
 
 // The keys of the on-screen keyboard, two and a half times their size, so that each letter
 // key has room for its time under its letter.
@@ -49,19 +48,20 @@ constexpr double tintFull = 0.30; // the miss rate painted in the full colour
 constexpr double legendRates[] = {0.0, 0.1, 0.2, tintFull};
 constexpr const char* legendCaptions[] = {"0%", "10%", "20%", "30%以上"};
 
-ControlDesign label(std::string name, std::string parent, Rect r, std::string caption = {},
+ControlDesign label(ControlName name, ControlName parent, Rect r, std::string caption = {},
                     bool border = false) {
-    return {.name = std::move(name),
-            .parent = std::move(parent),
+    return {.name = std::string(name.name),
+            .index = name.index,
+            .parent = std::string(parent.name),
             .rect = r,
             .caption = std::move(caption),
             .border = border};
 }
 
-ControlDesign frame(std::string name, Rect r, std::string caption) {
-    return {.name = std::move(name),
+ControlDesign inFrame(ControlName name, Rect r, std::string caption) {
+    return {.name = std::string(name.name),
             .kind = ControlKind::Frame,
-            .parent = "Frame1",
+            .parent = std::string(frame.name),
             .rect = r,
             .caption = std::move(caption)};
 }
@@ -72,27 +72,28 @@ int scaled(int twips) {
 
 // The letter keys and the keys around them, where the keyboard window has them.
 std::vector<ControlDesign> statisticsKeys() {
-    std::vector<ControlDesign> keys;
-    const WindowDesign keyboard = keyboardWindowDesign();
+    std::vector<ControlDesign> caps;
+    const WindowDesign board = keyboardWindowDesign();
     int firstLeft = INT32_MAX, firstTop = INT32_MAX;
-    for (const ControlDesign& c : keyboard.controls) {
-        if (c.name != "Command1") continue;
+    for (const ControlDesign& c : board.controls) {
+        if (c.name != keyboard::keys.name) continue;
         firstLeft = std::min(firstLeft, c.rect.left);
         firstTop = std::min(firstTop, c.rect.top);
     }
-    for (ControlDesign c : keyboard.controls) {
-        if (c.name != "Command1") continue;
+    for (ControlDesign c : board.controls) {
+        if (c.name != keyboard::keys.name) continue;
+        c.name = keys.name;
         c.kind = ControlKind::Key;
-        c.parent = "Frame5";
+        c.parent = keysFrame.name;
         // The keyboard's keys overlap their neighbours by a pixel; these stand a pixel apart.
         c.rect = {keysLeft + scaled(c.rect.left - firstLeft),
                   keysTop + scaled(c.rect.top - firstTop),
                   scaled(c.rect.width - keyOverlap) - keyGap,
                   scaled(c.rect.height - keyOverlap) - keyGap};
         c.fore = black;
-        keys.push_back(std::move(c));
+        caps.push_back(std::move(c));
     }
-    return keys;
+    return caps;
 }
 
 std::string decimal(double value, int digits) {
@@ -122,34 +123,34 @@ std::string hitTimeText(int ms) {
 
 void fillTotals(Window& w, const Statistics* s) {
     const bool any = s && s->games > 0;
-    w.control("Label2").setCaption(s ? std::to_string(s->games) + " 回" : "-");
-    w.control("Label4").setCaption(s ? withThousands(s->keystrokes) + " 文字" : "-");
-    w.control("Label6").setCaption(any && s->keystrokes > 0 ? decimal(s->accuracy * 100, 1) + " %"
+    w.control(totalGames).setCaption(s ? std::to_string(s->games) + " 回" : "-");
+    w.control(totalKeystrokes).setCaption(s ? withThousands(s->keystrokes) + " 文字" : "-");
+    w.control(accuracy).setCaption(any && s->keystrokes > 0 ? decimal(s->accuracy * 100, 1) + " %"
                                                             : "-");
-    w.control("Label8").setCaption(any && s->bestTenths ? timeText(*s->bestTenths) : "-");
-    w.control("Label10").setCaption(
-        any && s->medianLastTenTenths ? timeText(*s->medianLastTenTenths) : "-");
+    w.control(bestTime).setCaption(any && s->bestTenths ? timeText(*s->bestTenths) : "-");
+    w.control(recentMedian)
+        .setCaption(any && s->medianLastTenTenths ? timeText(*s->medianLastTenTenths) : "-");
 }
 
 void fillSlips(Window& w, const Statistics* s) {
-    for (int i = 0; i < slipRows; ++i) {
+    for (int i = 0; i < slips.count; ++i) {
         std::string text;
         if (s && i < static_cast<int>(s->slips.size()))
             text = slipText(s->slips[i]);
         else if (s && s->games > 0 && i == 0 && s->slips.empty())
             text = "打ち間違いはありません。";
-        w.control("Label11", i).setCaption(text);
+        w.control(slips.at(i)).setCaption(text);
     }
 }
 
 // A range of whole five seconds around every time, so that the axis reads plainly.
 void fillChart(Window& w, const Statistics* s) {
-    Control& chart = w.control("Chart1");
+    Control& chart = w.control(timesChart);
     const bool any = s && !s->tenths.empty();
     chart.setVisible(any);
-    for (const char* name : {"Label12", "Label13", "Label14", "Label15", "Label16", "Label17"})
+    for (ControlName name : {axisHigh, axisLow, axisFirst, axisLast, timesLegend, bestLegend})
         w.control(name).setVisible(any);
-    Control& note = w.control("Label18");
+    Control& note = w.control(chartNote);
     note.setVisible(!any);
     note.setCaption(!s ? "記録を読めませんでした。"
                        : "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。");
@@ -174,14 +175,14 @@ void fillChart(Window& w, const Statistics* s) {
         best.values.push_back(t / 10.0);
     c.series = {std::move(times), std::move(best)};
     chart.setChart(std::move(c));
-    w.control("Label12").setCaption(std::to_string(high / 10) + " 秒");
-    w.control("Label13").setCaption(std::to_string(low / 10) + " 秒");
-    w.control("Label15").setCaption(std::to_string(s->tenths.size()) + " 回目");
+    w.control(axisHigh).setCaption(std::to_string(high / 10) + " 秒");
+    w.control(axisLow).setCaption(std::to_string(low / 10) + " 秒");
+    w.control(axisLast).setCaption(std::to_string(s->tenths.size()) + " 回目");
 }
 
 void fillKeys(Window& w, const Statistics* s) {
     for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i) {
-        Control& key = w.control("Command1", firstLetterKey + i);
+        Control& key = w.control(keys.at(firstLetterKey + i));
         const char letter = keyLetters[static_cast<std::size_t>(i)];
         std::string caption(1, static_cast<char>(std::toupper(letter)));
         Colour back = sys::ButtonFace;
@@ -232,62 +233,62 @@ std::string slipText(const Slip& slip) {
 
 WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
     const bool alone = opening == StatisticsOpening::Alone;
-    WindowDesign w{.name = window,
+    WindowDesign w{.name = std::string(window.name),
                    .caption = "統計",
                    .frame = alone ? WindowFrame::FixedSingle : WindowFrame::FixedDialog,
                    .inTaskbar = alone,
                    .placement = Placement::Centred,
                    .rect = {0, 0, 10200, 9120}};
-    w.controls.push_back(frame1({120, 0, 9960, 9060}));
+    w.controls.push_back({.name = std::string(frame.name),
+                          .kind = ControlKind::Frame,
+                          .rect = {120, 0, 9960, 9060}});
 
-    w.controls.push_back(frame("Frame2", {120, 120, 4740, 2160}, "記録"));
-    for (int row = 0; const Total& t : totals) {
+    w.controls.push_back(inFrame(totals, {120, 120, 4740, 2160}, "記録"));
+    for (int row = 0; const Total& t : totalRows) {
         const int top = 360 + row++ * rowStep;
-        w.controls.push_back(label(t.name, "Frame2", {120, top, 2160, rowHeight}, t.caption));
-        w.controls.push_back(label(t.value, "Frame2", {2400, top, 2160, rowHeight}, "", true));
+        w.controls.push_back(label(t.heading, totals, {120, top, 2160, rowHeight}, t.caption));
+        w.controls.push_back(label(t.value, totals, {2400, top, 2160, rowHeight}, "", true));
     }
 
-    w.controls.push_back(frame("Frame3", {5100, 120, 4740, 2160}, "よくある打ち間違い"));
-    for (int i = 0; i < slipRows; ++i) {
-        ControlDesign slip = label("Label11", "Frame3", {240, 360 + i * rowStep, 4380, rowHeight});
-        slip.index = i;
-        w.controls.push_back(slip);
-    }
+    w.controls.push_back(inFrame(slipsFrame, {5100, 120, 4740, 2160}, "よくある打ち間違い"));
+    for (int i = 0; i < slips.count; ++i)
+        w.controls.push_back(
+            label(slips.at(i), slipsFrame, {240, 360 + i * rowStep, 4380, rowHeight}));
 
-    w.controls.push_back(frame("Frame4", {120, 2400, 9720, 2640}, "タイムの推移"));
-    w.controls.push_back({.name = "Chart1",
+    w.controls.push_back(inFrame(timesFrame, {120, 2400, 9720, 2640}, "タイムの推移"));
+    w.controls.push_back({.name = std::string(timesChart.name),
                           .kind = ControlKind::Chart,
-                          .parent = "Frame4",
+                          .parent = std::string(timesFrame.name),
                           .rect = {960, 300, 8520, 1860},
                           .back = white,
                           .border = true});
-    w.controls.push_back(label("Label12", "Frame4", {120, 300, 780, rowHeight}));
-    w.controls.push_back(label("Label13", "Frame4", {120, 1905, 780, rowHeight}));
-    w.controls.push_back(label("Label14", "Frame4", {960, 2220, 600, rowHeight}, "1 回目"));
-    ControlDesign last = label("Label15", "Frame4", {8280, 2220, 1200, rowHeight});
+    w.controls.push_back(label(axisHigh, timesFrame, {120, 300, 780, rowHeight}));
+    w.controls.push_back(label(axisLow, timesFrame, {120, 1905, 780, rowHeight}));
+    w.controls.push_back(label(axisFirst, timesFrame, {960, 2220, 600, rowHeight}, "1 回目"));
+    ControlDesign last = label(axisLast, timesFrame, {8280, 2220, 1200, rowHeight});
     last.align = Align::Centre;
     w.controls.push_back(last);
-    ControlDesign times = label("Label16", "Frame4", {3000, 2220, 1800, rowHeight}, "― タイム");
+    ControlDesign times = label(timesLegend, timesFrame, {3000, 2220, 1800, rowHeight}, "― タイム");
     times.fore = timeColour;
     w.controls.push_back(times);
     ControlDesign best =
-        label("Label17", "Frame4", {4920, 2220, 2400, rowHeight}, "― それまでのベスト");
+        label(bestLegend, timesFrame, {4920, 2220, 2400, rowHeight}, "― それまでのベスト");
     best.fore = bestColour;
     w.controls.push_back(best);
-    ControlDesign note = label("Label18", "Frame4", {240, 1080, 9240, rowHeight});
+    ControlDesign note = label(chartNote, timesFrame, {240, 1080, 9240, rowHeight});
     note.align = Align::Centre;
     w.controls.push_back(note);
 
     w.controls.push_back(
-        frame("Frame5", {120, 5160, 9720, 3780}, "キー別のミス率と、当たるまでの時間 (中央値)"));
-    const std::vector<ControlDesign> keys = statisticsKeys();
-    w.controls.insert(w.controls.end(), keys.begin(), keys.end());
-    w.controls.push_back(label("Label19", "Frame5", {240, 3360, 900, rowHeight}, "ミス率"));
-    for (int i = 0; i < 4; ++i)
-        w.controls.push_back({.name = "Command2",
+        inFrame(keysFrame, {120, 5160, 9720, 3780}, "キー別のミス率と、当たるまでの時間 (中央値)"));
+    const std::vector<ControlDesign> keyCaps = statisticsKeys();
+    w.controls.insert(w.controls.end(), keyCaps.begin(), keyCaps.end());
+    w.controls.push_back(label(tintHeading, keysFrame, {240, 3360, 900, rowHeight}, "ミス率"));
+    for (int i = 0; i < tintLegend.count; ++i)
+        w.controls.push_back({.name = std::string(tintLegend.name),
                               .index = i,
                               .kind = ControlKind::Key,
-                              .parent = "Frame5",
+                              .parent = std::string(keysFrame.name),
                               .rect = {1200 + i * 960, 3300, 900, 360},
                               .caption = legendCaptions[i],
                               .font = {pGothic, 9},

@@ -1,11 +1,54 @@
 #pragma once
 
 #include "core/pimlet.h"
+#include "ui/keyboard_window.h"
 
 #include <string>
 #include <string_view>
 
 namespace ui {
+
+// The statistics window and its controls, named in the model as here.
+namespace statistics {
+inline constexpr platform::WindowName window{"statistics"};
+inline constexpr platform::ControlName frame{"frame"};
+
+// The totals, each a heading and the bordered figure beside it.
+inline constexpr platform::ControlName totals{"totals"};
+inline constexpr platform::ControlName gamesHeading{"gamesHeading"};
+inline constexpr platform::ControlName totalGames{"totalGames"};
+inline constexpr platform::ControlName keystrokesHeading{"keystrokesHeading"};
+inline constexpr platform::ControlName totalKeystrokes{"totalKeystrokes"};
+inline constexpr platform::ControlName accuracyHeading{"accuracyHeading"};
+inline constexpr platform::ControlName accuracy{"accuracy"};
+inline constexpr platform::ControlName bestTimeHeading{"bestTimeHeading"};
+inline constexpr platform::ControlName bestTime{"bestTime"};
+inline constexpr platform::ControlName recentMedianHeading{"recentMedianHeading"};
+inline constexpr platform::ControlName recentMedian{"recentMedian"};
+
+// The most frequent slips, one a row, the most frequent first.
+inline constexpr platform::ControlName slipsFrame{"slipsFrame"};
+inline constexpr platform::ControlArray slips{"slips", 0, 5};
+
+// The chart of every game's time, its axis and its legend; the note stands in its place
+// while there is nothing to draw.
+inline constexpr platform::ControlName timesFrame{"timesFrame"};
+inline constexpr platform::ControlName timesChart{"timesChart"};
+inline constexpr platform::ControlName axisHigh{"axisHigh"};
+inline constexpr platform::ControlName axisLow{"axisLow"};
+inline constexpr platform::ControlName axisFirst{"axisFirst"};
+inline constexpr platform::ControlName axisLast{"axisLast"};
+inline constexpr platform::ControlName timesLegend{"timesLegend"};
+inline constexpr platform::ControlName bestLegend{"bestLegend"};
+inline constexpr platform::ControlName chartNote{"chartNote"};
+
+// The keyboard's keys, numbered as on the keyboard window, tinted by their miss rate, and the
+// legend of the tints.
+inline constexpr platform::ControlName keysFrame{"keysFrame"};
+inline constexpr platform::ControlArray keys{"keys", keyboard::keys.first, keyboard::keys.count};
+inline constexpr platform::ControlName tintHeading{"tintHeading"};
+inline constexpr platform::ControlArray tintLegend{"tintLegend", 0, 4};
+} // namespace statistics
 
 // How the statistics window is opened: from the game's menu, or as the program's only window
 // (`pimlet --stats`), which then stands in the taskbar and ends the program when it closes.

@@ -31,7 +31,7 @@ void GameFixture::scriptLetters(std::string_view letters) {
     random.position = 0;
 }
 
-const platform::Control& GameFixture::control(const std::string& window, const std::string& name,
+const platform::Control& GameFixture::control(std::string_view window, std::string_view name,
                                               int index) {
     return ui.window(window).control(name, index);
 }

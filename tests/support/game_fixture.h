@@ -20,8 +20,8 @@ protected:
     void type(std::u16string_view text);
     void type(std::string_view asciiText);
     void advance(platform::Millis ms) { timers.advanceBy(ms); }
-    void closeByBox(const std::string& window) { ui.closeRequest(window); }
-    void activate(const std::string& window) { ui.userActivated(window); }
+    void closeByBox(std::string_view window) { ui.closeRequest(window); }
+    void activate(std::string_view window) { ui.userActivated(window); }
     // The letters the next draw makes, repeated over the 51 letters of a game ("a" to "z").
     void scriptLetters(std::string_view letters);
     // F1 and the four seconds of the countdown: the letters are drawn and the game is timed.
@@ -31,13 +31,19 @@ protected:
     }
 
     // What the player sees.
-    const platform::Control& control(const std::string& window, const std::string& name,
+    const platform::Control& control(std::string_view window, std::string_view name,
                                      int index = -1);
-    std::string caption(const std::string& window, const std::string& name, int index = -1) {
+    const platform::Control& control(platform::WindowName window, platform::ControlName c) {
+        return control(window, c.name, c.index);
+    }
+    std::string caption(std::string_view window, std::string_view name, int index = -1) {
         return control(window, name, index).caption();
     }
+    std::string caption(platform::WindowName window, platform::ControlName c) {
+        return control(window, c).caption();
+    }
     std::string cell(int n) { return caption("Form1", "Label" + std::to_string(n)); }
-    bool visible(const std::string& window) {
+    bool visible(std::string_view window) {
         const platform::Window* w = ui.find(window);
         return w && w->visible();
     }

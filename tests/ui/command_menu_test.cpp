@@ -1,6 +1,7 @@
 #include "support/game_fixture.h"
 #include "ui/command_menu.h"
 #include "ui/function_keys.h"
+#include "ui/statistics_window.h"
 
 #include <memory>
 
@@ -101,8 +102,8 @@ TEST_F(CommandMenu, EveryItemReachesTheSameCommandAsItsKey) {
 TEST_F(CommandMenu, TheStatisticsItemOpensTheStatisticsWindowWhichKeepsTheKeys) {
     Player player;
     player.choose("統計");
-    EXPECT_EQ(player.active(), "Dialog9");
-    player.ui.closeRequest("Dialog9");
+    EXPECT_EQ(player.active(), ui::statistics::window.name);
+    player.ui.closeRequest(ui::statistics::window);
     EXPECT_EQ(player.active(), "Form1");
 }
 
@@ -123,7 +124,7 @@ TEST_F(CommandMenu, NoFunctionKeyOpensTheStatistics) {
     for (int key = 112; key <= 123; ++key) {
         Player player;
         player.press(key);
-        const Window* statistics = player.ui.find("Dialog9");
+        const Window* statistics = player.ui.find(ui::statistics::window);
         EXPECT_FALSE(statistics && statistics->visible()) << "key " << key;
     }
 }

@@ -11,6 +11,7 @@
 namespace {
 
 using namespace platform;
+namespace stats = ui::statistics;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 
@@ -26,12 +27,11 @@ protected:
             }
     }
     const Control& key(char letter) {
-        return control("Dialog9", "Command1",
-                       ui::firstLetterKey + static_cast<int>(ui::keyLetters.find(letter)));
+        return control(
+            stats::window,
+            stats::keys.at(ui::firstLetterKey + static_cast<int>(ui::keyLetters.find(letter))));
     }
-    std::string figure(const std::string& name, int index = -1) {
-        return caption("Dialog9", name, index);
-    }
+    std::string figure(ControlName name) { return caption(stats::window, name); }
     // The letters and times of a whole game, hit by hit.
     void playAGame() {
         scriptLetters(alphabet);
@@ -45,9 +45,9 @@ protected:
 
 TEST_F(StatisticsWindow, IsACentredDialogCalled統計InTheDesignsFonts) {
     open();
-    const Window& w = ui.window("Dialog9");
+    const Window& w = ui.window(stats::window);
     EXPECT_TRUE(w.visible());
-    EXPECT_EQ(active(), "Dialog9");
+    EXPECT_EQ(active(), stats::window.name);
     EXPECT_EQ(w.caption(), "統計");
     EXPECT_EQ(w.design().frame, WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
@@ -60,18 +60,18 @@ TEST_F(StatisticsWindow, IsACentredDialogCalled統計InTheDesignsFonts) {
 
 TEST_F(StatisticsWindow, ItsKeysStandAsTheOnScreenKeyboardsDoLargerAndApart) {
     const WindowDesign keyboard = ui::keyboardWindowDesign();
-    const Window& w = ui.window("Dialog9");
+    const Window& w = ui.window(stats::window);
     std::map<int, Rect> small, large;
     for (const ControlDesign& c : keyboard.controls)
-        if (c.name == "Command1") small[c.index] = c.rect;
+        if (c.name == ui::keyboard::keys.name) small[c.index] = c.rect;
     for (const Control& c : w.controls())
-        if (c.name() == "Command1") large[c.index()] = c.rect();
+        if (c.name() == stats::keys.name) large[c.index()] = c.rect();
     ASSERT_EQ(large.size(), small.size());
     for (const auto& [index, r] : small) {
         const Rect& big = large[index];
         EXPECT_EQ(big.left - large[10].left, (r.left - small[10].left) * 5 / 2) << index;
         EXPECT_EQ(big.top - large[10].top, (r.top - small[10].top) * 5 / 2) << index;
-        EXPECT_EQ(w.control("Command1", index).kind(), ControlKind::Key);
+        EXPECT_EQ(w.control(stats::keys.at(index)).kind(), ControlKind::Key);
         // Keys side by side in a row leave a gap between them.
         auto next = large.find(index + 1);
         if (next != large.end() && next->second.top == big.top && next->second.left > big.left) {
@@ -82,26 +82,34 @@ TEST_F(StatisticsWindow, ItsKeysStandAsTheOnScreenKeyboardsDoLargerAndApart) {
 
 TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsAndTheChartsAxis) {
     open();
-    const std::pair<std::string, std::string> captions[] = {
-        {"Label1", "ゲーム数"},     {"Label2", "4 回"},     {"Label3", "打った文字"},
-        {"Label4", "216 文字"},     {"Label5", "正確率"},   {"Label6", "94.4 %"},
-        {"Label7", "ベストタイム"}, {"Label8", "00:27:01"}, {"Label9", "最近10回の中央値"},
-        {"Label10", "00:30:06"}, // 305.5 tenths, to the nearest tenth
-        {"Label12", "40 秒"},       {"Label13", "25 秒"},   {"Label14", "1 回目"},
-        {"Label15", "4 回目"},
+    const std::pair<ControlName, std::string> captions[] = {
+        {stats::gamesHeading, "ゲーム数"},
+        {stats::totalGames, "4 回"},
+        {stats::keystrokesHeading, "打った文字"},
+        {stats::totalKeystrokes, "216 文字"},
+        {stats::accuracyHeading, "正確率"},
+        {stats::accuracy, "94.4 %"},
+        {stats::bestTimeHeading, "ベストタイム"},
+        {stats::bestTime, "00:27:01"},
+        {stats::recentMedianHeading, "最近10回の中央値"},
+        {stats::recentMedian, "00:30:06"}, // 305.5 tenths, to the nearest tenth
+        {stats::axisHigh, "40 秒"},
+        {stats::axisLow, "25 秒"},
+        {stats::axisFirst, "1 回目"},
+        {stats::axisLast, "4 回目"},
     };
     for (const auto& [name, text] : captions)
-        EXPECT_EQ(figure(name), text) << name;
+        EXPECT_EQ(figure(name), text) << name.name;
     const char* slips[] = {"T → R 12回", "Q → W 3回", "M → Shift+N 2回", "E → Space 1回",
                            "O → Enter 1回"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(figure("Label11", i), slips[i]) << "slip " << i;
-    EXPECT_FALSE(control("Dialog9", "Label18").visible()) << "the empty state";
+        EXPECT_EQ(figure(stats::slips.at(i)), slips[i]) << "slip " << i;
+    EXPECT_FALSE(control(stats::window, stats::chartNote).visible()) << "the empty state";
 }
 
 TEST_F(StatisticsWindow, TheChartHoldsEveryGamesTimeAndTheBestSoFarInSeconds) {
     open();
-    const Control& chart = control("Dialog9", "Chart1");
+    const Control& chart = control(stats::window, stats::timesChart);
     EXPECT_EQ(chart.kind(), ControlKind::Chart);
     EXPECT_TRUE(chart.visible());
     const Chart& c = chart.chart();
@@ -111,8 +119,10 @@ TEST_F(StatisticsWindow, TheChartHoldsEveryGamesTimeAndTheBestSoFarInSeconds) {
     EXPECT_EQ(c.series[0].values, (std::vector<double>{35.2, 29.8, 31.8, 27.1}));
     EXPECT_EQ(c.series[1].values, (std::vector<double>{35.2, 29.8, 29.8, 27.1}));
     EXPECT_NE(c.series[0].colour, c.series[1].colour);
-    EXPECT_EQ(control("Dialog9", "Label16").foreColour(), c.series[0].colour) << "legend";
-    EXPECT_EQ(control("Dialog9", "Label17").foreColour(), c.series[1].colour) << "legend";
+    EXPECT_EQ(control(stats::window, stats::timesLegend).foreColour(), c.series[0].colour)
+        << "legend";
+    EXPECT_EQ(control(stats::window, stats::bestLegend).foreColour(), c.series[1].colour)
+        << "legend";
 }
 
 TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedianTime) {
@@ -132,8 +142,9 @@ TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedia
         EXPECT_EQ(key(c.letter).caption(), c.caption) << c.letter;
         EXPECT_EQ(key(c.letter).backColour(), c.back) << c.letter;
     }
-    EXPECT_EQ(control("Dialog9", "Command1", 38).backColour(), sys::ButtonFace) << "not a letter";
-    EXPECT_EQ(control("Dialog9", "Command1", 38).caption(), "");
+    EXPECT_EQ(control(stats::window, stats::keys.at(38)).backColour(), sys::ButtonFace)
+        << "not a letter";
+    EXPECT_EQ(control(stats::window, stats::keys.at(38)).caption(), "");
 }
 
 TEST_F(StatisticsWindow, TheTintRunsFromWhiteToAFullRedAtThirtyPercent) {
@@ -145,7 +156,8 @@ TEST_F(StatisticsWindow, TheTintRunsFromWhiteToAFullRedAtThirtyPercent) {
     for (const auto& [rate, colour] : cases)
         EXPECT_EQ(ui::missTint(rate), colour) << rate;
     for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(control("Dialog9", "Command2", i).backColour(), ui::missTint(0.1 * i))
+        EXPECT_EQ(control(stats::window, stats::tintLegend.at(i)).backColour(),
+                  ui::missTint(0.1 * i))
             << "legend " << i;
 }
 
@@ -162,17 +174,17 @@ TEST_F(StatisticsWindow, TypedCharactersAreNamedAsTheirKeys) {
 TEST_F(StatisticsWindow, WithNoGameStoredItSaysSoAndShowsNoFigure) {
     history.figures = Statistics{};
     open();
-    EXPECT_TRUE(control("Dialog9", "Label18").visible());
-    EXPECT_EQ(figure("Label18"),
+    EXPECT_TRUE(control(stats::window, stats::chartNote).visible());
+    EXPECT_EQ(figure(stats::chartNote),
               "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。");
-    EXPECT_FALSE(control("Dialog9", "Chart1").visible());
-    EXPECT_FALSE(control("Dialog9", "Label12").visible()) << "no axis without a chart";
-    EXPECT_EQ(figure("Label2"), "0 回");
-    EXPECT_EQ(figure("Label4"), "0 文字");
-    for (const char* name : {"Label6", "Label8", "Label10"})
-        EXPECT_EQ(figure(name), "-") << name;
+    EXPECT_FALSE(control(stats::window, stats::timesChart).visible());
+    EXPECT_FALSE(control(stats::window, stats::axisHigh).visible()) << "no axis without a chart";
+    EXPECT_EQ(figure(stats::totalGames), "0 回");
+    EXPECT_EQ(figure(stats::totalKeystrokes), "0 文字");
+    for (ControlName name : {stats::accuracy, stats::bestTime, stats::recentMedian})
+        EXPECT_EQ(figure(name), "-") << name.name;
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(figure("Label11", i), "") << "slip " << i;
+        EXPECT_EQ(figure(stats::slips.at(i)), "") << "slip " << i;
     EXPECT_EQ(key('q').backColour(), sys::ButtonFace);
     EXPECT_EQ(key('q').caption(), "Q");
 }
@@ -180,9 +192,10 @@ TEST_F(StatisticsWindow, WithNoGameStoredItSaysSoAndShowsNoFigure) {
 TEST_F(StatisticsWindow, AStoreThatCannotBeReadIsNamedAndNoFigureIsMadeUp) {
     history.figures = std::nullopt;
     open();
-    EXPECT_EQ(figure("Label18"), "記録を読めませんでした。");
-    for (const char* name : {"Label2", "Label4", "Label6", "Label8", "Label10"})
-        EXPECT_EQ(figure(name), "-") << name;
+    EXPECT_EQ(figure(stats::chartNote), "記録を読めませんでした。");
+    for (ControlName name : {stats::totalGames, stats::totalKeystrokes, stats::accuracy,
+                             stats::bestTime, stats::recentMedian})
+        EXPECT_EQ(figure(name), "-") << name.name;
 }
 
 TEST_F(StatisticsWindow, GamesWithoutAMissListNoSlip) {
@@ -190,8 +203,8 @@ TEST_F(StatisticsWindow, GamesWithoutAMissListNoSlip) {
     s.slips.clear();
     history.figures = s;
     open();
-    EXPECT_EQ(figure("Label11", 0), "打ち間違いはありません。");
-    EXPECT_EQ(figure("Label11", 1), "");
+    EXPECT_EQ(figure(stats::slips.at(0)), "打ち間違いはありません。");
+    EXPECT_EQ(figure(stats::slips.at(1)), "");
 }
 
 TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
@@ -203,27 +216,27 @@ TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
     EXPECT_TRUE(visible("Dialog"));
     advance(core::historyDelayMs); // the game is stored just after its results are shown
     EXPECT_EQ(history.games.size(), 1u);
-    EXPECT_EQ(figure("Label2"), "4 回");
-    EXPECT_TRUE(control("Dialog9", "Chart1").visible());
+    EXPECT_EQ(figure(stats::totalGames), "4 回");
+    EXPECT_TRUE(control(stats::window, stats::timesChart).visible());
 }
 
 TEST_F(StatisticsWindow, AClosedWindowStaysClosedWhenAGameCompletes) {
     open();
-    closeByBox("Dialog9");
+    closeByBox(stats::window);
     EXPECT_EQ(active(), "Form1");
     playAGame();
     EXPECT_TRUE(visible("Dialog"));
-    EXPECT_FALSE(ui.exists("Dialog9"));
+    EXPECT_FALSE(ui.exists(stats::window));
 }
 
 TEST_F(StatisticsWindow, F5HidesAnOpenWindowWithTheOthersAndBringsItBack) {
     open();
     activate("Form1");
     press(ui::keyF5);
-    EXPECT_FALSE(visible("Dialog9"));
+    EXPECT_FALSE(visible(stats::window));
     press(ui::keyF5);
-    EXPECT_TRUE(visible("Dialog9"));
-    EXPECT_EQ(figure("Label2"), "4 回");
+    EXPECT_TRUE(visible(stats::window));
+    EXPECT_EQ(figure(stats::totalGames), "4 回");
 }
 
 // `pimlet --stats`: the statistics window alone, and the program ends with it.
@@ -241,12 +254,12 @@ protected:
 TEST_F(StatisticsAlone, IsTheOnlyWindowStandsInTheTaskbarAndEndsTheProgramWhenClosed) {
     ASSERT_EQ(ui.windows().size(), 1u);
     const Window& w = *ui.windows()[0];
-    EXPECT_EQ(w.name(), "Dialog9");
+    EXPECT_EQ(w.name(), stats::window.name);
     EXPECT_TRUE(w.visible());
-    EXPECT_EQ(ui.activeWindow(), "Dialog9");
+    EXPECT_EQ(ui.activeWindow(), stats::window.name);
     EXPECT_TRUE(w.design().inTaskbar);
-    EXPECT_EQ(w.control("Label2").caption(), "4 回");
-    ui.closeRequest("Dialog9");
+    EXPECT_EQ(w.control(stats::totalGames).caption(), "4 回");
+    ui.closeRequest(stats::window);
     EXPECT_EQ(process.quits, 1);
     EXPECT_FALSE(ui.exists("Form1"));
 }

@@ -457,7 +457,7 @@ bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool ShellWindow::mouse(QEvent* e, const Surface& surface) {
-    using Entry = void (Desktop::*)(const std::string&, const Surface&, int, int, Point);
+    using Entry = void (Desktop::*)(std::string_view, const Surface&, int, int, Point);
     Entry entry = nullptr;
     switch (e->type()) {
     case QEvent::MouseButtonPress: entry = &Desktop::mouseDown; break;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+namespace stats = ui::statistics;
 
 namespace {
 
@@ -26,10 +27,11 @@ protected:
     }
     ~StatisticsPaint() override { QApplication::processEvents(); }
 
-    QImage grab(const std::string& control, int index = -1) {
-        const Window& w = desktop.window("Dialog9");
-        QWidget* widget = shell.widget("Dialog9", w.controlNumber(w.control(control, index)));
-        EXPECT_NE(widget, nullptr) << control;
+    QImage grab(ControlName control) {
+        const Window& w = desktop.window(stats::window);
+        QWidget* widget =
+            shell.widget(std::string(stats::window.name), w.controlNumber(w.control(control)));
+        EXPECT_NE(widget, nullptr) << control.name;
         return widget ? widget->grab().toImage() : QImage();
     }
     // Pixels of a line: the smoothed edges of a line mix its colour with the white behind it.
@@ -43,8 +45,8 @@ protected:
     static bool blueish(QColor c) { return c.blue() > c.red() + 60; }
     static bool reddish(QColor c) { return c.red() > c.green() + 100 && c.red() > c.blue() + 100; }
     // A pixel of a key's face, clear of its bevel and its caption.
-    QColor face(const std::string& control, int index) {
-        const QImage image = grab(control, index);
+    QColor face(ControlName control) {
+        const QImage image = grab(control);
         return image.isNull() ? QColor() : image.pixelColor(4, image.height() / 2);
     }
 
@@ -56,7 +58,7 @@ protected:
 };
 
 TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
-    const QImage chart = grab("Chart1");
+    const QImage chart = grab(stats::timesChart);
     ASSERT_FALSE(chart.isNull());
     EXPECT_GT(count(chart, blueish), 100) << "the line of the times";
     EXPECT_GT(count(chart, reddish), 200) << "the line of the best so far";
@@ -65,10 +67,12 @@ TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
         fakes.history.figures = Statistics{};
         ui::showStatistics(game);
     });
-    EXPECT_FALSE(shell
-                     .widget("Dialog9", desktop.window("Dialog9").controlNumber(
-                                            desktop.window("Dialog9").control("Chart1")))
-                     ->isVisible())
+    EXPECT_FALSE(
+        shell
+            .widget(std::string(stats::window.name),
+                    desktop.window(stats::window)
+                        .controlNumber(desktop.window(stats::window).control(stats::timesChart)))
+            ->isVisible())
         << "no chart without a game";
 }
 
@@ -85,7 +89,7 @@ TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross
         fakes.history.figures = many;
         ui::showStatistics(game);
     });
-    const QImage chart = grab("Chart1");
+    const QImage chart = grab(stats::timesChart);
     ASSERT_FALSE(chart.isNull());
     // The times span every column but the edges, the best so far reaches the right end.
     int columnsWithTime = 0;
@@ -105,21 +109,20 @@ TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross
 TEST_F(StatisticsPaint, LetterKeysPaintTheirMissRateTint) {
     struct Case {
         const char* what;
-        std::string control;
-        int index;
+        ControlName control;
         QColor colour;
     };
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     const Case cases[] = {
-        {"Q, missed three times in ten", "Command1", 10, QColor(255, 60, 60)},
-        {"T, missed once in twelve", "Command1", 14, QColor(255, 201, 201)},
-        {"A, never missed", "Command1", 20, QColor(255, 255, 255)},
-        {"Z, never wanted", "Command1", 29, buttonFace},
-        {"a key that is no letter", "Command1", 38, buttonFace},
-        {"the legend's full colour", "Command2", 3, QColor(255, 60, 60)},
+        {"Q, missed three times in ten", stats::keys.at(10), QColor(255, 60, 60)},
+        {"T, missed once in twelve", stats::keys.at(14), QColor(255, 201, 201)},
+        {"A, never missed", stats::keys.at(20), QColor(255, 255, 255)},
+        {"Z, never wanted", stats::keys.at(29), buttonFace},
+        {"a key that is no letter", stats::keys.at(38), buttonFace},
+        {"the legend's full colour", stats::tintLegend.at(3), QColor(255, 60, 60)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(face(c.control, c.index), c.colour) << c.what;
+        EXPECT_EQ(face(c.control), c.colour) << c.what;
 }
 
 } // namespace
