@@ -7,7 +7,7 @@
 namespace core {
 
 // The state record of the main window, shared by every handler for the life of the process.
-// Counters are signed 16-bit as the game always kept them; everything starts at 0 or empty.
+// Counters are signed 16-bit and stop at their largest value; everything starts at 0 or empty.
 struct GameState {
     std::array<std::string, 51> letters;
     std::int16_t cursor = 0;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Text in the Japanese Windows code page 932 as the game's files have always held it: 0x5C is
+// Text in the Japanese Windows code page 932, the code page of the ranking file: 0x5C is
 // the backslash and 0x7E the tilde, and the NEC and IBM extensions (①, Ⅰ, ～ as 0x8160) are
 // included. The game's own strings are UTF-8.
 

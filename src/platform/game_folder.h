@@ -7,8 +7,8 @@
 
 namespace platform {
 
-// Where the game keeps its files. The game has always read and written its working directory,
-// and a folder that holds the ranking file or the pictures is still the game's folder. An
+// Where the game keeps its files. The game reads and writes its working directory when that
+// folder holds the ranking file or the pictures, or when there is no home to keep them in. An
 // installed game started from the desktop menu runs in the home folder instead, which holds
 // neither: then it keeps its files in its own folder in the user's data directory, and finds
 // the pictures there or, failing that, in the installed share folder.

@@ -14,8 +14,8 @@ namespace ranking {
 
 // The ranking file: 101 record lines, fastest first, each ending CR LF, in code page 932.
 //
-// Lines are kept as the bytes the file holds, never decoded and encoded again: a line that an
-// earlier version wrote, or that holds bytes code page 932 does not define, is written back
+// Lines are kept as the bytes the file holds, never decoded and encoded again: a line the game
+// did not write itself, or that holds bytes code page 932 does not define, is written back
 // byte for byte. Only the display decodes a line, and only a newly typed name is encoded.
 inline const std::string rankFileName = "pimlet.log";
 inline constexpr int rankLineCount = 101;

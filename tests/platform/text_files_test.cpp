@@ -142,7 +142,7 @@ TEST_F(DiskFiles, AnUpdateWaitsForTheCopyThatHoldsTheLockAndBuildsOnWhatItStored
 
 TEST_F(DiskFiles, ReplacingRemovesTemporariesOfKilledCopiesAndNothingElse) {
     write(folder / ".pimlet.log.0badc0de.new", "half a rank");
-    write(folder / ".pimlet.log.new", "an older version's");
+    write(folder / ".pimlet.log.new", "another program's");
     write(folder / "notes.txt", "the player's");
     ASSERT_TRUE(files.replaceLines("pimlet.log", {"new"}));
     EXPECT_EQ(temporaries(folder), 0);

@@ -54,7 +54,7 @@ TEST(RankKey, IsTheNumberInTheFirstFourCharactersOrTheSlowest) {
         {"0123 00:12:03 005 24 abc", 123},
         {"0000 00:00:00 000 00", 0},
         {"9999 --:--:-- --- --", 9999},
-        {"10000 16:40:00 000 51", 1000}, // a five-digit key of an earlier version
+        {"10000 16:40:00 000 51", 1000}, // a five-digit key, as a file edited by hand may hold
         {" 123 00:12:03 005 24", 123},
         {"12", 12},
         {"", 9999},

@@ -8,8 +8,8 @@ namespace reliability {
 // ranking's own commit, and are killed at random moments, `kills` rounds of two. After every
 // round the file must be whole and in key order, hold every result whose commit finished,
 // once, and nothing but the round's starting ranking and results that were being stored.
-// Prints the figures and returns the exit status. `readEarly` stores as the game did before its
-// commit read the file under the lock, which the checks must catch.
+// Prints the figures and returns the exit status. `readEarly` reads the file before taking the
+// lock, a fault the checks must catch.
 int killTwoCopies(int kills, std::uint64_t seed, bool readEarly);
 
 } // namespace reliability

@@ -168,7 +168,7 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
             auto* label = new QLabel(this);
             label->setTextFormat(Qt::PlainText);
             label->setAutoFillBackground(true);
-            // Labels write their text from the top, as the game's labels always have.
+            // Labels write their text from the top, as the designs place it.
             label->setAlignment(Qt::AlignTop |
                                 (c.align() == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
             if (c.border()) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
