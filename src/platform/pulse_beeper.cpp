@@ -14,6 +14,9 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -112,21 +115,40 @@ void PulseBeeper::beep() {
     if (state_ == State::NotStarted) connect();
     const State now = state_;
     if (now == State::Ready) {
+        if (std::exchange(toldMissing_, false))
+            diagnostics_.warn("the sound server answers again: a miss plays the miss sound");
         ++pending_;
         wake();
         return;
     }
-    if (now == State::Unavailable && !std::exchange(told_, true)) diagnostics_.warn(failure_);
+    if (now == State::Unavailable && !std::exchange(toldMissing_, true)) {
+        std::lock_guard lock(failureMutex_);
+        diagnostics_.warn(failure_);
+    }
     fallback_.beep();
 }
 
 void PulseBeeper::wake() {
     std::lock_guard lock(loopMutex_);
     if (loop_) library_->pa_mainloop_wakeup(static_cast<pa_mainloop*>(loop_));
+    pauseEnds_.notify_all();
 }
 
-void PulseBeeper::giveUp(std::string why) {
-    failure_ = "no sound server plays the miss sound (" + why + "); a miss rings the bell instead";
+bool PulseBeeper::pause(int ms) {
+    std::unique_lock lock(loopMutex_);
+    pauseEnds_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping_.load(); });
+    return !stopping_;
+}
+
+void PulseBeeper::unavailable(std::string why) {
+    // The first reason stands until a server answers again: a server gone away is tried at
+    // once, and the refusal of that attempt says less.
+    if (state_ == State::Unavailable) return;
+    {
+        std::lock_guard lock(failureMutex_);
+        failure_ =
+            "no sound server plays the miss sound (" + why + "); a miss rings the bell instead";
+    }
     state_ = State::Unavailable;
 }
 
@@ -136,17 +158,27 @@ void PulseBeeper::run() {
     // starts a millisecond later is not heard later.
     sched_param unused{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &unused);
-    if (std::string why = library_->open(); !why.empty()) return giveUp(std::move(why));
+    // Without the library no server can ever be reached: the bell it is, for good.
+    if (std::string why = library_->open(); !why.empty()) return unavailable(std::move(why));
     pa_mainloop* loop = library_->pa_mainloop_new();
-    if (!loop) return giveUp("cannot make a main loop for the sound server");
+    if (!loop) return unavailable("cannot make a main loop for the sound server");
     {
         std::lock_guard lock(loopMutex_);
         loop_ = loop;
     }
-    // A connection that worked and then dropped (the server restarted) is made anew; one that
-    // never became ready means that no server is there to play on.
-    while (!stopping_ && session())
-        state_ = State::Connecting;
+    // A connection that worked and dropped (the server restarted) is made anew at once; one
+    // that failed is tried again after a wait that grows with each failure in a row.
+    std::size_t failures = 0;
+    for (;;) {
+        const Ending ending = session();
+        if (ending == Ending::Stopped) break;
+        if (ending == Ending::Dropped) {
+            failures = 0;
+            continue;
+        }
+        const std::size_t last = std::size(retryDelays) - 1;
+        if (!pause(retryDelays[std::min(failures++, last)])) break;
+    }
     {
         std::lock_guard lock(loopMutex_);
         loop_ = nullptr;
@@ -154,8 +186,9 @@ void PulseBeeper::run() {
     library_->pa_mainloop_free(loop);
 }
 
-// One connection, from connecting to its end; true when it had been ready and dropped.
-bool PulseBeeper::session() {
+// One connection, from connecting to its end: Dropped when it had been ready, Failed when it
+// never was.
+PulseBeeper::Ending PulseBeeper::session() {
     const Library& pa = *library_;
     auto* loop = static_cast<pa_mainloop*>(loop_);
     const std::vector<std::int16_t> sound = missSound();
@@ -223,10 +256,14 @@ bool PulseBeeper::session() {
         pa.pa_context_unref(context);
     }
     pa.pa_proplist_free(event);
-    if (stopping_) return false;
-    if (ready) return true;
-    giveUp(why.empty() ? "no answer" : why);
-    return false;
+    if (stopping_) return Ending::Stopped;
+    if (ready) {
+        // Misses ring the bell until a server is back; the next attempt starts at once.
+        unavailable("the sound server went away");
+        return Ending::Dropped;
+    }
+    unavailable(why.empty() ? "no answer" : why);
+    return Ending::Failed;
 }
 
 } // namespace platform

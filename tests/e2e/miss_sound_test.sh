@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A miss is heard through the sound server: the game runs beside a PulseAudio server of the
 # test's own whose only output is a null sink, recorded from its monitor. Five misses make five
-# sounds; after F3 misses make none, and a second F3 brings them back. Without a server every
-# miss still rings (the X bell) and the missing server is said once on standard error.
+# sounds; after F3 misses make none, and a second F3 brings them back. Stopped and started again
+# during the game, the server plays the misses again. Without a server every miss still rings
+# (the X bell) and the missing server is said once on standard error; a server started later
+# plays them from then on.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
@@ -14,25 +16,35 @@ command -v pulseaudio >/dev/null && command -v parec >/dev/null || {
 }
 
 # The server's files stay in a folder of the test's own, as root too (CI runs as root, where
-# PulseAudio warns but runs in this per-user mode).
+# PulseAudio warns but runs in this per-user mode). start_sound_server SOCKET starts one that
+# listens there, and waits until it answers; stop_sound_server ends it.
 sound=$(mktemp -d)
 chmod 700 "$sound"
-cat >"$sound/server.pa" <<PA
+at_exit "rm -rf '$sound'"
+server_pid=""
+start_sound_server() {
+  cat >"$sound/server.pa" <<PA
 load-module module-null-sink sink_name=heard rate=48000 channels=1
 set-default-sink heard
-load-module module-native-protocol-unix socket=$sound/native auth-anonymous=1
+load-module module-native-protocol-unix socket=$1 auth-anonymous=1
 PA
-# No D-Bus either: the server would otherwise claim its name on the session bus.
-env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$sound/no-bus" \
-  HOME=$sound XDG_RUNTIME_DIR=$sound PULSE_RUNTIME_PATH=$sound/runtime PULSE_STATE_PATH=$sound/state \
-  pulseaudio -n -F "$sound/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
-  --realtime=no --high-priority=no --log-target=stderr 2>"$sound/server.log" &
-server_pid=$!
-at_exit "rm -rf '$sound'"
-at_exit "kill $server_pid; wait $server_pid"
+  # No D-Bus either: the server would otherwise claim its name on the session bus.
+  env -u DISPLAY DBUS_SESSION_BUS_ADDRESS="unix:path=$sound/no-bus" \
+    HOME=$sound XDG_RUNTIME_DIR=$sound PULSE_RUNTIME_PATH=$sound/runtime PULSE_STATE_PATH=$sound/state \
+    pulseaudio -n -F "$sound/server.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --realtime=no --high-priority=no --log-target=stderr 2>"$sound/server.log" &
+  server_pid=$!
+  for _ in $(seq 100); do PULSE_SERVER=unix:$1 pactl info >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "the test's sound server did not start: $(cat "$sound/server.log")"
+}
+stop_sound_server() {
+  kill "$server_pid"
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+}
+at_exit '[ -z "$server_pid" ] || stop_sound_server'
+start_sound_server "$sound/native"
 export PULSE_SERVER=unix:$sound/native
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the test's sound server did not start: $(cat "$sound/server.log")"
 
 # Records the sink while the keys are pressed: heard KEYS... prints "sounds peak seconds".
 heard() {
@@ -49,10 +61,14 @@ heard() {
   /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
 }
 
+# The game uploads its sound once its window is up, and again to a server that comes back.
+wait_for_upload() {
+  for _ in $(seq "$1"); do pactl list short samples | grep -q pimlet-miss && return 0; sleep 0.1; done
+  return 1
+}
+
 start_game "$binary" "$source_dir"/assets/*.gif
-# The game uploads its sound once its window is up; from then on a miss only plays it.
-for _ in $(seq 100); do pactl list short samples | grep -q pimlet-miss && break; sleep 0.1; done
-pactl list short samples | grep -q pimlet-miss || fail "the game did not upload its miss sound"
+wait_for_upload 100 || fail "the game did not upload its miss sound"
 focus_main
 
 # Before the first F1 every typed character is a miss.
@@ -66,12 +82,31 @@ xdotool key F3
 read -r count peak seconds < <(heard a s)
 [ "$count" -eq 2 ] || fail "after a second F3 two misses made $count sounds"
 grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/stderr.txt")"
+
+# The server stops during the game: misses ring the bell, said once however many. A server
+# started again on the same socket plays them again, without a restart of the game, said once.
+stop_sound_server
+xdotool key --delay 100 q w e r t
+sleep 0.3
+said=$(grep -c "no sound server plays the miss sound (the sound server went away)" \
+  "$play/stderr.txt" || true)
+[ "$said" -eq 1 ] || fail "with the server gone the game said it $said times: $(cat "$play/stderr.txt")"
+start_sound_server "$sound/native"
+# The game asks again at growing intervals, but within a second of a first failure.
+restarted=$SECONDS
+wait_for_upload 150 || fail "the game did not come back to the restarted server: $(cat "$play/stderr.txt")"
+back_after=$((SECONDS - restarted))
+read -r count peak seconds < <(heard a s d)
+[ "$count" -eq 3 ] || fail "after the server's restart three misses made $count sounds"
+again=$(grep -c "the sound server answers again" "$play/stderr.txt" || true)
+[ "$again" -eq 1 ] || fail "the sound's return was said $again times: $(cat "$play/stderr.txt")"
 xdotool key alt+F4
 wait_for_exit "$game_pid" 2 || fail "the game did not end"
-echo "heard: 5 misses as 5 sounds (loudest sample $loudest), none after F3, 2 after F3 again"
+echo "heard: 5 misses as 5 sounds (loudest sample $loudest), none after F3, 2 after F3 again;" \
+  "server stopped and started: the sound back within ${back_after} s, 3 misses as 3 sounds"
 
 # No server answers: the bell rings instead, and the game says so once however many misses.
-export PULSE_SERVER=unix:$sound/nobody-here
+export PULSE_SERVER=unix:$sound/late
 start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 sleep 0.5
@@ -81,4 +116,11 @@ said=$(grep -c "no sound server" "$play/stderr.txt" || true)
 [ "$said" -eq 1 ] || fail "without a server the game said it $said times: $(cat "$play/stderr.txt")"
 kill -0 "$game_pid" || fail "the game ended without a sound server"
 echo "without a server: $(cat "$play/stderr.txt")"
-echo "PASS: misses heard through the sound server, silenced by F3; the bell without a server"
+# A server that starts later plays the sound from then on.
+stop_sound_server
+start_sound_server "$sound/late"
+wait_for_upload 200 || fail "the game did not find a server started after it"
+read -r count peak seconds < <(heard z x)
+[ "$count" -eq 2 ] || fail "with a server started later two misses made $count sounds"
+echo "PASS: misses heard through the sound server, silenced by F3, back after the server's" \
+  "restart; the bell without a server, the sound once one starts"
