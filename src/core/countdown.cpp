@@ -17,12 +17,12 @@ namespace {
 constexpr int lettersPerGame = 51;
 
 void setCells(Pimlet& g, Colour fore) {
-    for (const char* cell : letterCells)
+    for (ControlName cell : mainWindow::cells)
         g.form1(cell).setForeColour(fore);
 }
 
 void setCellCaptions(Pimlet& g, const std::string& caption) {
-    for (const char* cell : letterCells)
+    for (ControlName cell : mainWindow::cells)
         g.form1(cell).setCaption(caption);
 }
 
@@ -40,17 +40,17 @@ Colour countdownColour(std::int16_t countdown) {
 void startGame(Pimlet& g) {
     GameState& s = g.state;
     ui::clearLetterKeys(g);
-    g.form1("Frame1").setCaption("");
-    g.timer("Timer4").setEnabled(false);
+    g.form1(mainWindow::frame).setCaption("");
+    g.timer(mainWindow::marqueeTimer).setEnabled(false);
     s.marqueeFrame = 0;
     // The combo label keeps its colour: a game may begin with the colour the last one reached.
-    g.form1("Label7").setCaption("");
+    g.form1(mainWindow::combo).setCaption("");
     setCells(g, sys::ButtonText);
     setCellCaptions(g, "");
     s.combo = s.maxCombo = s.missCount = 0;
     resetStopwatch(g);
     s.countdown = 3;
-    g.timer("Timer3").setEnabled(true);
+    g.timer(mainWindow::countdownTimer).setEnabled(true);
     ui::pictureOnStart(g);
     dropGameLog(g);
 }
@@ -59,21 +59,21 @@ void countdownTick(Pimlet& g) {
     GameState& s = g.state;
     setCells(g, countdownColour(s.countdown));
     // The caption counts the letters after the one in the centre cell: 50 of the 51.
-    if (s.countdown == 0) g.form1("Frame1").setCaption("残50文字");
+    if (s.countdown == 0) g.form1(mainWindow::frame).setCaption("残50文字");
     if (s.countdown != 0) {
         setCellCaptions(g, std::to_string(s.countdown));
     } else {
-        g.form1("Label1").setCaption("");
-        g.form1("Label2").setCaption("");
+        g.form1(mainWindow::cell(1)).setCaption("");
+        g.form1(mainWindow::cell(2)).setCaption("");
     }
     if (s.countdown == 0) {
         startStopwatch(g);
-        g.timer("Timer3").setEnabled(false);
+        g.timer(mainWindow::countdownTimer).setEnabled(false);
         drawLetters(g);
-        g.timer("Timer1").setEnabled(false);
-        g.form1("Label3").setCaption(s.letters[0]);
-        g.form1("Label4").setCaption(s.letters[1]);
-        g.form1("Label5").setCaption(s.letters[2]);
+        g.timer(mainWindow::flashTimer).setEnabled(false);
+        g.form1(mainWindow::cell(3)).setCaption(s.letters[0]);
+        g.form1(mainWindow::cell(4)).setCaption(s.letters[1]);
+        g.form1(mainWindow::cell(5)).setCaption(s.letters[2]);
         // A key lit by a hit during the countdown stays lit beside this one.
         ui::lightLetterKey(g, s.letters[0]);
         beginGameLog(g);
@@ -96,8 +96,8 @@ void drawLetters(Pimlet& g) {
 }
 
 void endFlash(Pimlet& g) {
-    g.form1("Label3").setForeColour(Colour::rgb(0, 0, 0));
-    g.timer("Timer1").setEnabled(false);
+    g.form1(mainWindow::centreCell).setForeColour(Colour::rgb(0, 0, 0));
+    g.timer(mainWindow::flashTimer).setEnabled(false);
 }
 
 } // namespace core

@@ -1,5 +1,7 @@
 #include "core/form1.h"
 
+#include "core/pimlet.h"
+
 #include "core/countdown.h"
 #include "core/judging.h"
 #include "core/stopwatch.h"
@@ -14,25 +16,27 @@
 namespace core {
 
 using namespace platform;
+using namespace mainWindow;
 
 WindowDesign form1Design() {
     // The inside of the window measures 6.909085 units across and 1 down; mouse positions on
     // its bare surface come in those units.
-    WindowDesign w{.name = "Form1",
+    WindowDesign w{.name = std::string(window.name),
                    .caption = "Form1",
                    .frame = WindowFrame::None,
                    .rect = {7575, 6330, 2760, 1065},
                    .scaleWidth = 6.909085,
-                   .scaleHeight = 1};
-    ControlDesign frame = frame1({120, 0, 2535, 975});
-    frame.font = {gothic, 9.75};
-    frame.fore = sys::ButtonShadow;
-    w.controls.push_back(frame);
+                   .scaleHeight = 1,
+                   .rawKeys = true};
+    ControlDesign strip = frame1({120, 0, 2535, 975});
+    strip.font = {gothic, 9.75};
+    strip.fore = sys::ButtonShadow;
+    w.controls.push_back(strip);
 
     // The five cells grow towards the centre and stand on one bottom line.
-    auto cell = [](std::string name, Rect r, Font f, Colour back, std::string caption) {
-        return ControlDesign{.name = std::move(name),
-                             .parent = "Frame1",
+    auto letterCell = [](int n, Rect r, Font f, Colour back, std::string caption) {
+        return ControlDesign{.name = std::string(cell(n).name),
+                             .parent = std::string(frame.name),
                              .rect = r,
                              .caption = std::move(caption),
                              .font = std::move(f),
@@ -41,23 +45,23 @@ WindowDesign form1Design() {
                              .align = Align::Centre};
     };
     const Font big{gothic, 14.25};
-    w.controls.push_back(cell("Label1", {120, 600, 255, 255}, {}, sys::Window, "1"));
-    w.controls.push_back(cell("Label2", {480, 480, 375, 375}, big, sys::ButtonHighlight, "2"));
+    w.controls.push_back(letterCell(1, {120, 600, 255, 255}, {}, sys::Window, "1"));
+    w.controls.push_back(letterCell(2, {480, 480, 375, 375}, big, sys::ButtonHighlight, "2"));
     w.controls.push_back(
-        cell("Label3", {960, 240, 615, 615}, {gothic, 24, true}, Colour::rgb(255, 255, 255), "3"));
-    w.controls.push_back(cell("Label4", {1680, 480, 375, 375}, big, sys::ButtonHighlight, "4"));
-    w.controls.push_back(cell("Label5", {2160, 600, 255, 255}, {}, sys::Window, "5"));
+        letterCell(3, {960, 240, 615, 615}, {gothic, 24, true}, Colour::rgb(255, 255, 255), "3"));
+    w.controls.push_back(letterCell(4, {1680, 480, 375, 375}, big, sys::ButtonHighlight, "4"));
+    w.controls.push_back(letterCell(5, {2160, 600, 255, 255}, {}, sys::Window, "5"));
 
-    w.controls.push_back({.name = "Label6",
-                          .parent = "Frame1",
+    w.controls.push_back({.name = std::string(stopwatch.name),
+                          .parent = std::string(frame.name),
                           .rect = {1800, 240, 615, 135},
                           .caption = "00:00:00",
                           .font = {pGothic, 8.25},
                           .align = Align::Centre,
                           .visible = false,
                           .shrinkToFit = true});
-    w.controls.push_back({.name = "Label7",
-                          .parent = "Frame1",
+    w.controls.push_back({.name = std::string(combo.name),
+                          .parent = std::string(frame.name),
                           .rect = {120, 240, 855, 135},
                           .font = {pGothic, 8.25},
                           .shrinkToFit = true});
@@ -67,7 +71,7 @@ WindowDesign form1Design() {
 namespace {
 
 struct TimerDesign {
-    const char* name;
+    TimerName name;
     int interval;
     bool enabled; // at design; the load handler turns some off before the first tick
     void (*tick)(Pimlet&);
@@ -75,22 +79,22 @@ struct TimerDesign {
 
 // The main window's timers and the handler each tick runs.
 constexpr TimerDesign timerDesigns[] = {
-    {"Timer1", 200, true, endFlash},
-    {"Timer2", 100, true, stopwatchTick},
-    {"Timer3", 1000, true, countdownTick},
-    {"Timer4", 400, true, ui::marqueeTick},
-    {"Timer5", 2000, false, ranking::commitNameEntry},
-    {"Timer6", 3000, true, ranking::endRankPopup},
-    {"Timer8", 250, false, ui::blinkTick},
+    {flashTimer, 200, true, endFlash},
+    {stopwatchTimer, 100, true, stopwatchTick},
+    {countdownTimer, 1000, true, countdownTick},
+    {marqueeTimer, 400, true, ui::marqueeTick},
+    {nameCommitTimer, 2000, false, ranking::commitNameEntry},
+    {rankPopupTimer, 3000, true, ranking::endRankPopup},
+    {blinkTimer, 250, false, ui::blinkTick},
 };
 
 } // namespace
 
 void loadForm1(Pimlet& g) {
     Window& form = g.form1();
-    for (const char* cell : letterCells)
+    for (ControlName cell : cells)
         form.control(cell).setCaption("");
-    for (const char* timer : {"Timer1", "Timer2", "Timer3"})
+    for (TimerName timer : {flashTimer, stopwatchTimer, countdownTimer})
         g.timer(timer).setEnabled(false);
     g.state.blinkDark = 0;
     g.state.pictureStep = 0;
@@ -103,7 +107,7 @@ void installForm1(Pimlet& g) {
         if (t.tick) timer.onTick([&g, tick = t.tick] { tick(g); });
     }
 
-    WindowHandlers& on = g.ui.on("Form1");
+    WindowHandlers& on = g.ui.on(window);
     on.load = [&g] { loadForm1(g); };
     on.keyPress = [&g](char16_t typed) { judgeKey(g, typed); };
     on.keyDown = [&g](const std::string&, const KeyDown& k) {

@@ -9,7 +9,7 @@ namespace core {
 
 namespace {
 
-constexpr const char* historyTimer = "TimerHistory";
+constexpr platform::TimerName historyTimer{"TimerHistory"};
 
 } // namespace
 

@@ -24,13 +24,13 @@ std::string letterAt(const GameState& s, int k) {
 // At the first hit the leftmost cell keeps what it held.
 void moveCells(Pimlet& g, int c) {
     for (int cell = c == 1 ? 2 : 1; cell <= 5; ++cell)
-        g.form1("Label" + std::to_string(cell)).setCaption(letterAt(g.state, c - 3 + cell));
+        g.form1(mainWindow::cell(cell)).setCaption(letterAt(g.state, c - 3 + cell));
 }
 
 void showCombo(Pimlet& g) {
     const std::int16_t combo = g.state.combo;
     if (combo <= 2) return;
-    Control& label = g.form1("Label7");
+    Control& label = g.form1(mainWindow::combo);
     label.setCaption(std::to_string(combo) + " Combo!");
     if (combo > 20) label.setForeColour(Colour::rgb(0, 0, 255));
     if (combo > 30) label.setForeColour(Colour::rgb(0, 255, 0));
@@ -40,9 +40,9 @@ void showCombo(Pimlet& g) {
 void hit(Pimlet& g) {
     GameState& s = g.state;
     if (s.cursor < lastLetter)
-        g.form1("Frame1").setCaption("残" + std::to_string(49 - s.cursor) + "文字");
-    g.form1("Label3").setForeColour(hitFlash);
-    g.timer("Timer1").setEnabled(true);
+        g.form1(mainWindow::frame).setCaption("残" + std::to_string(49 - s.cursor) + "文字");
+    g.form1(mainWindow::centreCell).setForeColour(hitFlash);
+    g.timer(mainWindow::flashTimer).setEnabled(true);
     ui::pictureOnHit(g);
     s.combo = bumped(s.combo);
     if (s.combo > s.maxCombo) s.maxCombo = s.combo;
@@ -58,11 +58,11 @@ void miss(Pimlet& g) {
     GameState& s = g.state;
     if (s.beepOff == 0) g.sys.beeper.beep();
     ui::pictureOnMiss(g);
-    g.form1("Label3").setForeColour(missFlash);
-    g.timer("Timer1").setEnabled(true);
+    g.form1(mainWindow::centreCell).setForeColour(missFlash);
+    g.timer(mainWindow::flashTimer).setEnabled(true);
     s.combo = 0;
-    g.form1("Label7").setCaption("");
-    g.form1("Label7").setForeColour(black);
+    g.form1(mainWindow::combo).setCaption("");
+    g.form1(mainWindow::combo).setForeColour(black);
     s.missCount = bumped(s.missCount);
 }
 
@@ -96,7 +96,7 @@ void judgeKey(Pimlet& g, char16_t typed) {
         hit(g);
     else
         miss(g);
-    ui::lightLetterKey(g, g.form1("Label3").caption());
+    ui::lightLetterKey(g, g.form1(mainWindow::centreCell).caption());
 }
 
 } // namespace core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/form1.h"
 #include "core/game_log.h"
 #include "core/game_state.h"
 #include "platform/desktop.h"
@@ -28,13 +29,11 @@ struct Pimlet {
     // The keys of the game being typed, for the history.
     GameLog log;
 
-    platform::Window& form1() { return ui.window("Form1"); }
-    platform::Control& form1(std::string_view control, int index = -1) {
-        return form1().control(control, index);
-    }
-    platform::Timer& timer(const std::string& name) { return timers.timer(name); }
+    platform::Window& form1() { return ui.window(mainWindow::window); }
+    platform::Control& form1(platform::ControlName control) { return form1().control(control); }
+    platform::Timer& timer(platform::TimerName name) { return timers.timer(name); }
     // "Show" the main window again: to the front and active, so it keeps receiving the keys.
-    void showMain() { ui.show("Form1"); }
+    void showMain() { ui.show(mainWindow::window); }
 };
 
 } // namespace core

@@ -24,7 +24,7 @@ void startProgram(Pimlet& g) {
     ui::installStatisticsWindow(g, ui::StatisticsOpening::FromGame);
     ui::installCommandMenu(g);
     installGameHistory(g);
-    g.ui.show("Form1");
+    g.ui.show(mainWindow::window);
 }
 
 } // namespace core

@@ -17,17 +17,17 @@ std::string timeTextOf(std::int16_t minutes, std::int16_t seconds, std::int16_t 
 void resetStopwatch(Pimlet& g) {
     GameState& s = g.state;
     s.minutes = s.seconds = s.tenths = s.elapsedTenths = 0;
-    g.form1("Label6").setVisible(true);
-    g.form1("Label6").setCaption("00:00:00");
-    g.timer("Timer2").setEnabled(false);
+    g.form1(mainWindow::stopwatch).setVisible(true);
+    g.form1(mainWindow::stopwatch).setCaption("00:00:00");
+    g.timer(mainWindow::stopwatchTimer).setEnabled(false);
 }
 
 void startStopwatch(Pimlet& g) {
-    g.timer("Timer2").setEnabled(true);
+    g.timer(mainWindow::stopwatchTimer).setEnabled(true);
 }
 
 void stopStopwatch(Pimlet& g) {
-    g.timer("Timer2").setEnabled(false);
+    g.timer(mainWindow::stopwatchTimer).setEnabled(false);
 }
 
 void stopwatchTick(Pimlet& g) {
@@ -43,7 +43,7 @@ void stopwatchTick(Pimlet& g) {
         }
     }
     s.timeText = timeTextOf(s.minutes, s.seconds, s.tenths);
-    g.form1("Label6").setCaption(s.timeText);
+    g.form1(mainWindow::stopwatch).setCaption(s.timeText);
 }
 
 } // namespace core

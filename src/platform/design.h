@@ -2,6 +2,7 @@
 
 #include "platform/colour.h"
 #include "platform/geometry.h"
+#include "platform/names.h"
 
 #include <string>
 #include <vector>
@@ -50,8 +51,12 @@ struct ControlDesign {
 };
 
 // Every window of the game holds its controls in one frame named Frame1.
+inline constexpr ControlName windowFrame{"Frame1"};
 inline ControlDesign frame1(Rect r, std::string caption = {}) {
-    return {.name = "Frame1", .kind = ControlKind::Frame, .rect = r, .caption = std::move(caption)};
+    return {.name = std::string(windowFrame.name),
+            .kind = ControlKind::Frame,
+            .rect = r,
+            .caption = std::move(caption)};
 }
 
 enum class WindowFrame {
@@ -74,6 +79,9 @@ struct WindowDesign {
     bool icon = true;
     double scaleWidth = 0; // user-defined inner scale of the bare surface; 0: twips
     double scaleHeight = 0;
+    // Every key goes to the window itself and typed text is never composed by an input method:
+    // the window judges each key as it is struck.
+    bool rawKeys = false;
     std::vector<ControlDesign> controls{};
 };
 

@@ -17,9 +17,9 @@ void Timer::setInterval(int ms) {
     if (enabled_) due_ = scheduler_->now() + interval_;
 }
 
-Timer& Scheduler::add(std::string name, int interval, bool enabled) {
+Timer& Scheduler::add(std::string_view name, int interval, bool enabled) {
     timers_.push_back(std::unique_ptr<Timer>(
-        new Timer(*this, std::move(name), interval, static_cast<int>(timers_.size()))));
+        new Timer(*this, std::string(name), interval, static_cast<int>(timers_.size()))));
     Timer& t = *timers_.back();
     t.setEnabled(enabled);
     return t;

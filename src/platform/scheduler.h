@@ -50,7 +50,7 @@ class Scheduler {
 public:
     explicit Scheduler(Millis start = 0) : now_(start) {}
 
-    Timer& add(std::string name, int interval, bool enabled);
+    Timer& add(std::string_view name, int interval, bool enabled);
     Timer& timer(std::string_view name);
 
     Millis now() const { return now_; }

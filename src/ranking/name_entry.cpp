@@ -24,7 +24,7 @@ void storeName(core::Pimlet& g) {
     line += ' ';
     line += storedName(name);
     std::optional<Placed> stored = storeRecord(g.sys.files, line);
-    g.timer("Timer5").setEnabled(false);
+    g.timer(core::mainWindow::nameCommitTimer).setEnabled(false);
     if (!stored) {
         tellSaveFailed(g);
         return;
@@ -73,7 +73,7 @@ void openNameEntry(core::Pimlet& g) {
     Window& entry = g.ui.window("Dialog4");
     entry.control("Frame1").setCaption(std::to_string(g.state.rankIndex + 1) + "位");
     g.ui.show("Dialog4");
-    g.timer("Timer5").setEnabled(true);
+    g.timer(core::mainWindow::nameCommitTimer).setEnabled(true);
 }
 
 void closeNameEntry(core::Pimlet& g) {
@@ -92,7 +92,7 @@ void commitNameEntry(core::Pimlet& g) {
 }
 
 bool namePending(core::Pimlet& g) {
-    return g.timer("Timer5").enabled();
+    return g.timer(core::mainWindow::nameCommitTimer).enabled();
 }
 
 void storeConfirmedName(core::Pimlet& g) {

@@ -28,7 +28,7 @@ void installRankPopup(core::Pimlet& g) {
 
 void showRankPopup(core::Pimlet& g, int place) {
     // Restarted, so that a pop-up that is still up does not take the new one down early.
-    Timer& close = g.timer("Timer6");
+    Timer& close = g.timer(core::mainWindow::rankPopupTimer);
     close.setEnabled(false);
     close.setEnabled(true);
     g.ui.window("Dialog5").control("Label1").setCaption(std::to_string(place));
@@ -37,7 +37,7 @@ void showRankPopup(core::Pimlet& g, int place) {
 
 void endRankPopup(core::Pimlet& g) {
     g.ui.hide("Dialog5");
-    g.timer("Timer6").setEnabled(false);
+    g.timer(core::mainWindow::rankPopupTimer).setEnabled(false);
     g.showMain();
 }
 

@@ -34,7 +34,7 @@ void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
     std::vector<MenuItem> items;
     for (const Command& c : commands())
         items.push_back({std::string(c.caption), std::string(c.keys)});
-    g.ui.popUpMenu("Form1", std::move(items), e.screen);
+    g.ui.popUpMenu(core::mainWindow::window, std::move(items), e.screen);
 }
 
 void runCommand(core::Pimlet& g, int item) {
@@ -47,7 +47,7 @@ void runCommand(core::Pimlet& g, int item) {
 }
 
 void installCommandMenu(core::Pimlet& g) {
-    g.ui.on("Form1").menuChosen = [&g](int item) { runCommand(g, item); };
+    g.ui.on(core::mainWindow::window).menuChosen = [&g](int item) { runCommand(g, item); };
 }
 
 } // namespace ui

@@ -32,11 +32,12 @@ void dragRelease(Drag& d, int, int, float, float) {
 
 namespace {
 
+// The bare surface, the frame and the cells drag the main window; the time and the combo do not.
 bool dragsMainWindow(const Surface& s) {
-    static constexpr const char* surfaces[] = {"",       "Frame1", "Label1", "Label2",
-                                               "Label3", "Label4", "Label5"};
-    for (const char* name : surfaces)
-        if (s.control == name) return true;
+    using namespace core::mainWindow;
+    if (s.control.empty() || s == frame) return true;
+    for (ControlName cell : cells)
+        if (s == cell) return true;
     return false;
 }
 

@@ -25,7 +25,7 @@ void hideAll(core::Pimlet& g) {
         form.setHeight(hiddenSquare);
         form.setTop(0);
         form.setLeft(0);
-        g.timer("Timer8").setEnabled(true);
+        g.timer(core::mainWindow::blinkTimer).setEnabled(true);
     }
     // Asking whether a window is visible makes it, hidden, if it does not exist yet.
     for (std::size_t slot = 1; slot < hideSlots.size(); ++slot) {
@@ -52,7 +52,7 @@ void restoreAll(core::Pimlet& g) {
             form.setLeft(twips(s.savedLeft[mainPlaceSlot]));
             g.showMain();
             form.setBackColour(sys::ButtonFace);
-            g.timer("Timer8").setEnabled(false);
+            g.timer(core::mainWindow::blinkTimer).setEnabled(false);
             continue;
         }
         Window& w = g.ui.window(hideSlots[slot]);

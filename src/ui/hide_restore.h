@@ -10,7 +10,7 @@ namespace ui {
 // The windows F5 hides and restores, by slot: the main window first. The results window has no
 // slot and stays as it is. The statistics window takes the one slot left free.
 inline constexpr std::array<platform::WindowName, 9> hideSlots = {{
-    {"Form1"},
+    core::mainWindow::window,
     {"Dialog1"},
     {"Dialog2"},
     {"Dialog3"},

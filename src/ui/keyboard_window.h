@@ -9,7 +9,7 @@ namespace ui {
 
 namespace keyboard {
 inline constexpr platform::WindowName window{"Dialog6"};
-inline constexpr platform::ControlName frame{"Frame1"};
+inline constexpr platform::ControlName frame = platform::windowFrame;
 // The 66 key caps, numbered row by row apart from the keys around the letters.
 inline constexpr platform::ControlArray keys{"Command1", 0, 66};
 } // namespace keyboard

@@ -24,14 +24,14 @@ const std::array<MarqueeFrame, marqueeFrameCount> marqueeFrames = {{
 }};
 
 void marqueeTick(core::Pimlet& g) {
-    for (const char* cell : core::letterCells)
+    for (platform::ControlName cell : core::mainWindow::cells)
         g.form1(cell).setForeColour(platform::sys::Light3D);
     // A frame number out of range (never written so by the game) starts the loop over.
     std::int16_t& frame = g.state.marqueeFrame;
     if (frame < 0 || frame >= marqueeFrameCount) frame = marqueeLoopStart;
     const MarqueeFrame& row = marqueeFrames[static_cast<std::size_t>(frame)];
     for (std::size_t i = 0; i < row.size(); ++i)
-        g.form1(core::letterCells[i]).setCaption(std::string(row[i]));
+        g.form1(core::mainWindow::cells[i]).setCaption(std::string(row[i]));
     frame =
         static_cast<std::int16_t>(frame + 1 == marqueeFrameCount ? marqueeLoopStart : frame + 1);
 }

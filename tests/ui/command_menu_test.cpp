@@ -37,8 +37,8 @@ public:
     std::string seen() {
         std::string s = "active " + active() + "; beep off " + std::to_string(game.state.beepOff) +
                         "; quits " + std::to_string(process.quits) + "; countdown " +
-                        std::to_string(game.timer("Timer3").enabled()) + "; main window " +
-                        std::to_string(ui.window("Form1").width()) + "; shown";
+                        std::to_string(game.timer(core::mainWindow::countdownTimer).enabled()) +
+                        "; main window " + std::to_string(ui.window("Form1").width()) + "; shown";
         for (const Window* w : ui.windows())
             if (w->visible()) s += " " + w->name();
         return s;

@@ -42,7 +42,7 @@ TEST_F(Marquee, SpellsPushF1KeyOnceFromTheStartThenLoopsWithoutTheOpeningFrames)
 TEST_F(Marquee, EveryTickPaintsAllFiveCellsIn3DLightAlsoTheEmptyOnes) {
     for (int tick = 1; tick <= 15; ++tick) {
         for (int n = 1; n <= 5; ++n)
-            game.form1("Label" + std::to_string(n)).setForeColour(Colour::rgb(1, 2, 3));
+            game.form1(core::mainWindow::cell(n)).setForeColour(Colour::rgb(1, 2, 3));
         ticks(1);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(control("Form1", "Label" + std::to_string(n)).foreColour(), sys::Light3D)

@@ -154,8 +154,7 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     winId();
     setAutoFillBackground(true);
     setFont(toQFont(model.design().font));
-    if (model.name() == "Form1") {
-        // Every key goes to the window itself; typed text is never composed by an input method.
+    if (model.design().rawKeys) {
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_InputMethodEnabled, false);
     }
