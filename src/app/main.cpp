@@ -11,7 +11,7 @@
 #include "platform/random.h"
 #include "platform/sqlite_history.h"
 #include "platform/text_files.h"
-#include "ranking/name_entry.h"
+#include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
 #ifndef _WIN32
@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,6 +64,11 @@ QIcon programIcon() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifndef _WIN32
+    // A standard error whose reader has gone (pimlet 2>&1 | head -1) must not end the game at
+    // its first warning: the warning is lost, the game goes on.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     // Options are read before Qt opens a display, so that --help works anywhere.
     const app::CommandLine line = app::parseCommandLine(app::argumentsOf(argc, argv));
     if (!line.error.empty()) {
@@ -126,12 +132,9 @@ int main(int argc, char** argv) {
     core::Pimlet game{
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
 #ifndef _WIN32
-    // The end of the session or Ctrl+C: a confirmed name is stored first, as on Alt+F4.
-    platform::qt::EndSignals endSignals([&](int signal) {
-        // The statistics alone have no game and no name to store.
-        if (!line.options.stats) shell.deliver([&] { ranking::storeConfirmedName(game); });
-        platform::qt::EndSignals::endAs(signal);
-    });
+    // The end of the session or Ctrl+C ends the game as Alt+F4 does, and then by the signal.
+    platform::qt::EndSignals endSignals(
+        [&](int signal) { shell.deliver([&] { ui::endProgram(game, signal); }); });
 #endif
     shell.deliver([&] {
         // --stats: the statistics window alone, over the same folder as the game's.

@@ -122,7 +122,7 @@ void installForm1(Pimlet& g) {
     on.captureLost = [&g] { ui::form1CaptureLost(g); };
     // The main window has no close box: a close request from the desktop (Alt+F4 on most
     // window managers) ends the game as the quit command does.
-    on.closed = [&g] { ui::quitNow(g); };
+    on.closed = [&g] { ui::endProgram(g); };
 }
 
 } // namespace core

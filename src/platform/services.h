@@ -22,8 +22,11 @@ public:
 class Process {
 public:
     virtual ~Process() = default;
-    // Ends the program at once: no close handler runs, nothing is saved.
+    // Ends the program at once with status 0: no close handler runs, nothing is saved.
     virtual void quitNow() = 0;
+    // Ends the program at once as the signal would have ended it unhandled, so that whoever
+    // sent it (the session's end, Ctrl+C) sees it end by that signal.
+    virtual void endBySignal(int signal) = 0;
 };
 
 // Text files by bare name in the game's folder. Lines are bytes as stored, without their line

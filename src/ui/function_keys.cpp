@@ -17,7 +17,7 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift) {
     case keyF2: ranking::showBestTen(g); break;
     case keyF3: toggleBeep(g); break;
     case keyF4:
-        if (shift & platform::altBit) quitNow(g);
+        if (shift & platform::altBit) endProgram(g);
         break;
     case keyF5: hideOrRestoreAll(g); break;
     case keyF6: togglePictureWindow(g); break;
@@ -32,12 +32,18 @@ void toggleBeep(core::Pimlet& g) {
     g.state.beepOff = g.state.beepOff == 0 ? 1 : 0;
 }
 
-void quitNow(core::Pimlet& g) {
+void endProgram(core::Pimlet& g, int signal) {
     // A name confirmed moments ago would be lost with the process, and so would a game the
-    // history was about to keep: they are the only things written.
-    ranking::storeConfirmedName(g);
-    core::storeKeptGame(g);
-    g.sys.process.quitNow();
+    // history was about to keep: they are the only things written. The statistics alone
+    // (pimlet --stats) have no strip, no game and no name.
+    if (g.ui.exists("Form1")) {
+        ranking::storeConfirmedName(g);
+        core::storeKeptGame(g);
+    }
+    if (signal != 0)
+        g.sys.process.endBySignal(signal);
+    else
+        g.sys.process.quitNow();
 }
 
 } // namespace ui

@@ -21,9 +21,11 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift);
 // F3: a miss beeps or not, until the next countdown tick sets it back.
 void toggleBeep(core::Pimlet& g);
 
-// Alt+F4, and every other end of the program: it ends at once, no close handler runs, and
-// the only things written are a result whose name was confirmed but not yet stored and a
-// completed game the history was about to keep.
-void quitNow(core::Pimlet& g);
+// Every end of the program: Alt+F4, the desktop's close request, and a signal (SIGTERM and
+// SIGHUP when the session ends, SIGINT for Ctrl+C), which passes its number. The only things
+// written are a result whose name was confirmed but not yet stored, then a completed game the
+// history was about to keep; then the program ends at once, no close handler runs: with
+// status 0, or by the signal.
+void endProgram(core::Pimlet& g, int signal = 0);
 
 } // namespace ui

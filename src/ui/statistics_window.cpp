@@ -1,6 +1,7 @@
 #include "ui/statistics_window.h"
 
 #include "core/stopwatch.h"
+#include "ui/function_keys.h"
 #include "ui/keyboard_window.h"
 
 #include <algorithm>
@@ -308,7 +309,7 @@ void fillStatistics(Window& w, const std::optional<Statistics>& figures) {
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
     g.ui.addDesign(statisticsWindowDesign(opening));
     if (opening == StatisticsOpening::Alone)
-        g.ui.on(window).closed = [&g] { g.sys.process.quitNow(); };
+        g.ui.on(window).closed = [&g] { endProgram(g); };
     else
         g.ui.on(window).closed = [&g] { g.showMain(); };
 }

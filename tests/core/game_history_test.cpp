@@ -2,6 +2,9 @@
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
 
+#include <csignal>
+#include <functional>
+
 namespace {
 
 using platform::Keystroke;
@@ -27,8 +30,10 @@ public:
     using GameHistory::advance;
     using GameHistory::closeByBox;
     using GameHistory::finish;
+    using GameHistory::game;
     using GameHistory::hit;
     using GameHistory::press;
+    using GameHistory::process;
     using GameHistory::startTyping;
     using GameHistory::stored;
 };
@@ -154,12 +159,31 @@ TEST_F(GameHistory, OnlyGamesThatAreTypedToTheEndAfterACountdownAreStored) {
     }
 }
 
-TEST_F(GameHistory, AltF4RightAfterTheCompletionStillStoresTheGame) {
-    startTyping();
-    finish();
-    ::ui::quitNow(game);
-    EXPECT_EQ(process.quits, 1);
-    EXPECT_EQ(stored().size(), 1u);
+// Every end of the program right after the last letter, before the history's timer: Alt+F4,
+// the desktop's close request and the signals all keep the game, then end as each does.
+TEST_F(GameHistory, EveryEndRightAfterTheCompletionStillStoresTheGame) {
+    struct Way {
+        const char* name;
+        std::function<void(Player&)> end;
+        int quits;
+        std::vector<int> endedBy;
+    };
+    const Way ways[] = {
+        {"Alt+F4", [](Player& p) { ::ui::endProgram(p.game); }, 1, {}},
+        {"close request", [](Player& p) { p.closeByBox("Form1"); }, 1, {}},
+        {"SIGTERM", [](Player& p) { ::ui::endProgram(p.game, SIGTERM); }, 0, {SIGTERM}},
+        {"SIGHUP", [](Player& p) { ::ui::endProgram(p.game, SIGHUP); }, 0, {SIGHUP}},
+        {"SIGINT", [](Player& p) { ::ui::endProgram(p.game, SIGINT); }, 0, {SIGINT}},
+    };
+    for (const Way& way : ways) {
+        Player p;
+        p.startTyping();
+        p.finish();
+        way.end(p);
+        EXPECT_EQ(p.process.quits, way.quits) << way.name;
+        EXPECT_EQ(p.process.endedBy, way.endedBy) << way.name;
+        EXPECT_EQ(p.stored().size(), 1u) << way.name;
+    }
 }
 
 TEST_F(GameHistory, AHistoryThatFailsLeavesTheResultsAndTheRankingAlone) {

@@ -2,6 +2,7 @@
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
 
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -78,29 +79,34 @@ TEST_F(NameEntry, TheCommitWaitsWhileTheWindowIsOpenAndComesWithinTwoSecondsOfIt
 }
 
 // Every end of the program: Alt+F4, the desktop's close request on the strip, and a signal
-// (the session ends, Ctrl+C), which the shell turns into storeConfirmedName before the end.
+// (the session ends, Ctrl+C), which the shell hands to the same end with its number.
 TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) {
     struct Way {
         const char* name;
         std::function<void()> end;
         int quits;
+        std::vector<int> endedBy;
     };
     const Way ways[] = {
-        {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1},
-        {"close request", [this] { closeByBox("Form1"); }, 1},
-        {"signal", [this] { ranking::storeConfirmedName(game); }, 0},
+        {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1, {}},
+        {"close request", [this] { closeByBox("Form1"); }, 1, {}},
+        {"SIGTERM", [this] { ui::endProgram(game, SIGTERM); }, 0, {SIGTERM}},
+        {"SIGHUP", [this] { ui::endProgram(game, SIGHUP); }, 0, {SIGHUP}},
+        {"SIGINT", [this] { ui::endProgram(game, SIGINT); }, 0, {SIGINT}},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         store(testkit::ladder());
         files.writes = 0;
         process.quits = 0;
+        process.endedBy.clear();
         complete(155);
         typeName("abc");
         enterInName();
         advance(300);
         way.end();
         EXPECT_EQ(process.quits, way.quits);
+        EXPECT_EQ(process.endedBy, way.endedBy);
         EXPECT_EQ(files.writes, 1);
         EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
         EXPECT_FALSE(timers.timer("Timer5").enabled());

@@ -20,7 +20,9 @@ public:
 class RecordingProcess final : public platform::Process {
 public:
     void quitNow() override { ++quits; }
+    void endBySignal(int signal) override { endedBy.push_back(signal); }
     int quits = 0;
+    std::vector<int> endedBy; // the signals, in order
 };
 
 // Files in memory, as bytes; `failWrites` makes every replacement fail, as a full disk does,

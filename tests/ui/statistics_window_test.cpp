@@ -6,6 +6,7 @@
 #include "ui/keyboard_window.h"
 #include "ui/statistics_window.h"
 
+#include <csignal>
 #include <map>
 
 namespace {
@@ -261,6 +262,13 @@ TEST_F(StatisticsAlone, IsTheOnlyWindowStandsInTheTaskbarAndEndsTheProgramWhenCl
     EXPECT_EQ(w.control(stats::totalGames).caption(), "4 回");
     ui.closeRequest(stats::window);
     EXPECT_EQ(process.quits, 1);
+    EXPECT_FALSE(ui.exists("Form1"));
+}
+
+TEST_F(StatisticsAlone, EndsByTheSignalOfTheSessionsEndWithNothingToStore) {
+    ui::endProgram(game, SIGTERM);
+    EXPECT_EQ(process.endedBy, std::vector<int>{SIGTERM});
+    EXPECT_TRUE(history.games.empty());
     EXPECT_FALSE(ui.exists("Form1"));
 }
 

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -77,18 +76,6 @@ void EndSignals::readSignals() {
     unsigned char number;
     while (::read(signalPipe[0], &number, 1) == 1)
         onSignal_(number);
-}
-
-void EndSignals::endAs(int signal) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::signal(signal, SIG_DFL);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
-    std::_Exit(128 + signal);
 }
 
 } // namespace platform::qt

@@ -22,10 +22,6 @@ public:
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
-    // Ends the process as the signal would have ended it unhandled, so that whoever sent it
-    // sees it end by that signal.
-    [[noreturn]] static void endAs(int signal);
-
 private:
     void readSignals();
 

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <optional>
 
+#include <csignal>
+#include <cstdlib>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
-#include <cstdlib>
 
 namespace platform::qt {
 
@@ -24,6 +26,20 @@ void ExitProcess::quitNow() {
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+void ExitProcess::endBySignal(int signal) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifndef _WIN32
+    std::signal(signal, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+#endif
+    std::_Exit(128 + signal);
 }
 
 namespace {

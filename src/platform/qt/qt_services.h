@@ -16,6 +16,7 @@ public:
 class ExitProcess final : public Process {
 public:
     [[noreturn]] void quitNow() override;
+    [[noreturn]] void endBySignal(int signal) override;
 };
 
 // Loads pictures with Qt's image readers, ready to paint. A name is looked up in each folder

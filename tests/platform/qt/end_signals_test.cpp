@@ -1,4 +1,5 @@
 #include "platform/qt/end_signals.h"
+#include "platform/qt/qt_services.h"
 
 #include <QCoreApplication>
 
@@ -44,7 +45,7 @@ TEST(EndSignals, TheProgramEndsByTheSignalItGot) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
-        if (child == 0) EndSignals::endAs(signal);
+        if (child == 0) platform::qt::ExitProcess().endBySignal(signal);
         int status = 0;
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFSIGNALED(status)) << signal;
