@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,51 @@ constexpr Migration migrations[] = {
 };
 
 static_assert(migrations[std::size(migrations) - 1].to == SqliteHistory::schemaVersion);
+
+// One object of a schema as sqlite_schema lists it: type, name, table and the SQL that made it.
+using SchemaObject = std::array<std::string, 4>;
+using Schema = std::vector<SchemaObject>;
+
+constexpr const char* schemaQuery =
+    "SELECT type, name, tbl_name, coalesce(sql, '') FROM sqlite_schema ORDER BY type, name";
+
+std::optional<Schema> schemaOf(sqlite3* db) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, schemaQuery, -1, &s, nullptr) != SQLITE_OK) return std::nullopt;
+    Schema schema;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        SchemaObject& o = schema.emplace_back();
+        for (int column = 0; column < 4; ++column) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            o[static_cast<std::size_t>(column)] = text ? text : "";
+        }
+    }
+    sqlite3_finalize(s);
+    if (rc != SQLITE_DONE) return std::nullopt;
+    return schema;
+}
+
+// The schema of a history of ours at each version, 0 to schemaVersion: what the migrations up
+// to it make in an empty database, object by object, names and SQL. A file's own must be the
+// one of its version exactly; a trigger, an index or a column more is someone else's work.
+const std::vector<Schema>& gameSchemas() {
+    static const std::vector<Schema> schemas = [] {
+        std::vector<Schema> made(1);
+        sqlite3* db = nullptr;
+        bool ok = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        for (const Migration& m : migrations) {
+            ok = ok && sqlite3_exec(db, m.sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            std::optional<Schema> schema = ok ? schemaOf(db) : std::nullopt;
+            made.resize(static_cast<std::size_t>(m.to) + 1);
+            // Only if the game's own SQL failed, which its tests catch: no file is then ours.
+            if (schema) made[static_cast<std::size_t>(m.to)] = std::move(*schema);
+        }
+        sqlite3_close(db);
+        return made;
+    }();
+    return schemas;
+}
 
 constexpr const char* gameInsert =
     "INSERT INTO games (played_at, tenths, misses, max_combo, best_so_far) VALUES (?1, ?2, ?3, ?4, "
@@ -183,6 +229,26 @@ struct SqliteHistory::Connection {
         return rc == SQLITE_OK || fail(rc);
     }
     bool done(int rc) { return rc == SQLITE_DONE || fail(rc); }
+    // Whether the file's schema is the game's at the version it claims, read in the caller's
+    // transaction. Damaged when it is not (another program's file, or a planted object), Newer
+    // for a later version of the game, whose file is left alone.
+    Outcome checkSchema(long long version) {
+        if (version > schemaVersion) {
+            error = "it was written by a later version of the game";
+            return Outcome::Newer;
+        }
+        const std::optional<Schema> schema = schemaOf(db);
+        if (!schema) {
+            fail(sqlite3_errcode(db));
+            return damaging(code) ? Outcome::Damaged : Outcome::Failed;
+        }
+        if (version >= 0 && *schema == gameSchemas()[static_cast<std::size_t>(version)])
+            return Outcome::Done;
+        code = SQLITE_NOTADB;
+        error = version < 0 ? "its version " + std::to_string(version) + " is none of this game's"
+                            : "it is not a history of this game";
+        return Outcome::Damaged;
+    }
     // The change of journal does not wait for the lock of another copy by itself.
     bool walJournal() {
         for (int waited = 0;; waited += 10) {
@@ -240,24 +306,15 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
     // in one read transaction, so that another copy's new schema is seen whole or not at all.
     if (!c.exec("BEGIN")) return outcome();
     const auto version = c.integer("PRAGMA user_version");
-    const auto tables = c.integer("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND "
-                                  "name IN ('games', 'keystrokes', 'letter_totals')");
-    const auto anything = c.integer("SELECT count(*) FROM sqlite_schema");
-    const bool looked = version && tables && anything && c.exec("COMMIT");
-    if (!looked) {
-        const Outcome o = outcome();
+    const Outcome found = version ? c.checkSchema(*version) : outcome();
+    if (found != Outcome::Done || !c.exec("COMMIT")) {
+        const Outcome o = found != Outcome::Done ? found : outcome();
+        const int code = c.code;
+        const std::string error = c.error;
         sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        c.code = code;
+        c.error = error;
         return o;
-    }
-    if (*version > schemaVersion) {
-        c.error = "it was written by a later version of the game";
-        return Outcome::Newer;
-    }
-    const bool ours = *version == 0 ? *anything == 0 : *tables == 3;
-    if (!ours) {
-        c.code = SQLITE_NOTADB;
-        c.error = "it is not a history of this game";
-        return Outcome::Damaged;
     }
 
     // WAL lets a second copy read while one writes; FULL makes each committed game survive a
@@ -271,7 +328,8 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
         // Two copies may both find a new file: the second sees the first one's work here.
         if (!c.exec("BEGIN IMMEDIATE")) return outcome();
         const auto now = c.integer("PRAGMA user_version");
-        bool ok = now.has_value();
+        Outcome seen = now ? c.checkSchema(*now) : outcome();
+        bool ok = seen == Outcome::Done;
         for (const Migration& m : migrations)
             if (ok && m.to > *now) ok = c.exec(m.sql);
         if (ok)
@@ -283,7 +341,7 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
             sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
             c.code = code;
             c.error = error;
-            return outcome();
+            return seen != Outcome::Done ? seen : outcome();
         }
     }
     const bool prepared =

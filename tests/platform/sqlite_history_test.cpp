@@ -217,12 +217,52 @@ TEST_F(History, AGameIsStoredWholeOrNotAtAll) {
     EXPECT_EQ(store.statistics()->tenths, (std::vector<int>{300, 250}));
 }
 
+// A history of ours with one game, changed by SQL of someone else's.
+void ourFileWith(const fs::path& f, const char* sql) {
+    {
+        static testkit::RecordingDiagnostics quiet;
+        SqliteHistory store(f, quiet);
+        store.record(game(300, {{'a', "a", 100}}));
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(f.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 TEST_F(History, AFileThatIsNoHistoryOfOursIsMovedAsideAndANewOneBegun) {
     struct Case {
         const char* name;
         void (*make)(const fs::path&);
     };
     const Case cases[] = {
+        // Would run inside every store: one that never ends would hang the game for good.
+        {"an endless trigger",
+         [](const fs::path& f) {
+             ourFileWith(f, "CREATE TRIGGER spin AFTER INSERT ON games BEGIN "
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                            "SELECT count(*) FROM n; END");
+         }},
+        {"a trigger that wipes the history",
+         [](const fs::path& f) {
+             ourFileWith(f, "CREATE TRIGGER wipe AFTER INSERT ON games BEGIN "
+                            "DELETE FROM games WHERE id < NEW.id; END");
+         }},
+        {"one of our triggers changed",
+         [](const fs::path& f) {
+             ourFileWith(f, "DROP TRIGGER keystrokes_counted; CREATE TRIGGER keystrokes_counted "
+                            "AFTER INSERT ON keystrokes BEGIN DELETE FROM games; END");
+         }},
+        {"an index more",
+         [](const fs::path& f) { ourFileWith(f, "CREATE INDEX t ON games (tenths)"); }},
+        {"a view more", [](const fs::path& f) { ourFileWith(f, "CREATE VIEW v AS SELECT 1"); }},
+        {"a column more",
+         [](const fs::path& f) { ourFileWith(f, "ALTER TABLE games ADD COLUMN note TEXT"); }},
+        {"a table missing", [](const fs::path& f) { ourFileWith(f, "DROP TABLE letter_totals"); }},
+        {"our tables with version -1",
+         [](const fs::path& f) { ourFileWith(f, "PRAGMA user_version = -1"); }},
+        {"our tables with version 0",
+         [](const fs::path& f) { ourFileWith(f, "PRAGMA user_version = 0"); }},
         {"text",
          [](const fs::path& f) { std::ofstream(f, std::ios::binary) << "0123 00:12:03 005\r\n"; }},
         {"a damaged database",
