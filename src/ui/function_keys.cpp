@@ -1,6 +1,7 @@
 #include "ui/function_keys.h"
 
 #include "core/countdown.h"
+#include "core/form1.h"
 #include "core/game_history.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
@@ -36,7 +37,7 @@ void endProgram(core::Pimlet& g, int signal) {
     // A name confirmed moments ago would be lost with the process, and so would a game the
     // history was about to keep: they are the only things written. The statistics alone
     // (pimlet --stats) have no strip, no game and no name.
-    if (g.ui.exists("Form1")) {
+    if (g.ui.exists(core::mainWindow::window)) {
         ranking::storeConfirmedName(g);
         core::storeKeptGame(g);
     }
