@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -21,6 +22,15 @@ struct Migration {
     int to;
     const char* sql;
 };
+
+// A hit time as the histograms keep it: to two significant digits (to the 10 ms from 100 ms,
+// to the 100 ms from a second), which is finer than the window shows and keeps each letter's
+// histogram to a few hundred rows however many games are stored.
+#define PIMLET_ROUNDED_MS(ms)                                                                      \
+    "CASE WHEN " ms " < 100 THEN " ms " WHEN " ms " < 1000 THEN (" ms " + 5) / 10 * 10 "           \
+    "WHEN " ms " < 10000 THEN (" ms " + 50) / 100 * 100 "                                          \
+    "WHEN " ms " < 100000 THEN (" ms " + 500) / 1000 * 1000 "                                      \
+    "ELSE (" ms " + 5000) / 10000 * 10000 END"
 
 constexpr Migration migrations[] = {
     {1, R"sql(
@@ -61,7 +71,80 @@ constexpr Migration migrations[] = {
                 SET keystrokes = keystrokes + 1, misses = misses + 1 - NEW.hit;
         END;
     )sql"},
+    // Practice games, and figures that are kept as the games are stored, so that a read of the
+    // statistics costs the same with a hundred games as with a hundred thousand. Every game
+    // stored before is kept, as a standard game with its keys counted.
+    {2, R"sql(
+        CREATE TABLE games_kept (
+            id INTEGER PRIMARY KEY,
+            played_at INTEGER NOT NULL,
+            kind TEXT NOT NULL CHECK (kind IN ('standard', 'practice')),
+            tenths INTEGER NOT NULL CHECK (tenths >= 0),
+            misses INTEGER NOT NULL,
+            max_combo INTEGER NOT NULL,
+            keystrokes INTEGER NOT NULL,
+            hits INTEGER NOT NULL,
+            -- The best standard time up to and with this game; NULL before the first one.
+            best_so_far INTEGER
+        );
+        INSERT INTO games_kept (id, played_at, kind, tenths, misses, max_combo, keystrokes,
+                                hits, best_so_far)
+            SELECT id, played_at, 'standard', tenths, misses, max_combo,
+                   (SELECT count(*) FROM keystrokes WHERE game = games.id),
+                   (SELECT count(*) FROM keystrokes WHERE game = games.id AND hit = 1),
+                   best_so_far
+            FROM games;
+        DROP TABLE games;
+        ALTER TABLE games_kept RENAME TO games;
+        -- The median of the last ten standard games, however many practice games came since.
+        CREATE INDEX games_by_kind ON games (kind);
+        CREATE TABLE game_counts (
+            kind TEXT PRIMARY KEY,
+            games INTEGER NOT NULL
+        ) WITHOUT ROWID;
+        INSERT INTO game_counts (kind, games) SELECT kind, count(*) FROM games GROUP BY kind;
+        CREATE TRIGGER games_counted AFTER INSERT ON games BEGIN
+            INSERT INTO game_counts (kind, games) VALUES (NEW.kind, 1)
+                ON CONFLICT (kind) DO UPDATE SET games = games + 1;
+        END;
+
+        -- Each letter's hits by their time: its median, and the player's over every letter.
+        CREATE TABLE letter_hit_times (
+            wanted TEXT NOT NULL,
+            ms INTEGER NOT NULL,
+            hits INTEGER NOT NULL,
+            PRIMARY KEY (wanted, ms)
+        ) WITHOUT ROWID;
+        INSERT INTO letter_hit_times (wanted, ms, hits)
+            SELECT wanted, )sql" PIMLET_ROUNDED_MS("ms") R"sql(, count(*) FROM keystrokes
+            WHERE hit = 1 GROUP BY 1, 2;
+        CREATE TRIGGER keystrokes_timed AFTER INSERT ON keystrokes WHEN NEW.hit = 1 BEGIN
+            INSERT INTO letter_hit_times (wanted, ms, hits)
+                VALUES (NEW.wanted, )sql" PIMLET_ROUNDED_MS("NEW.ms") R"sql(, 1)
+                ON CONFLICT (wanted, ms) DO UPDATE SET hits = hits + 1;
+        END;
+
+        -- Each pair of a letter wanted and a key typed instead, with how often.
+        CREATE TABLE slip_counts (
+            wanted TEXT NOT NULL,
+            typed TEXT NOT NULL,
+            count INTEGER NOT NULL,
+            PRIMARY KEY (wanted, typed)
+        ) WITHOUT ROWID;
+        INSERT INTO slip_counts (wanted, typed, count)
+            SELECT wanted, typed, count(*) FROM keystrokes WHERE hit = 0 GROUP BY wanted, typed;
+        CREATE TRIGGER keystrokes_slipped AFTER INSERT ON keystrokes WHEN NEW.hit = 0 BEGIN
+            INSERT INTO slip_counts (wanted, typed, count) VALUES (NEW.wanted, NEW.typed, 1)
+                ON CONFLICT (wanted, typed) DO UPDATE SET count = count + 1;
+        END;
+
+        -- Nothing reads the keys one by one any more: their indexes only cost each store.
+        DROP INDEX keystrokes_by_letter;
+        DROP INDEX keystrokes_slips;
+    )sql"},
 };
+
+#undef PIMLET_ROUNDED_MS
 
 static_assert(migrations[std::size(migrations) - 1].to == SqliteHistory::schemaVersion);
 
@@ -110,25 +193,29 @@ const std::vector<Schema>& gameSchemas() {
     return schemas;
 }
 
+// The best standard time up to and with the new game (?2 its time, ?3 its kind).
 constexpr const char* gameInsert =
-    "INSERT INTO games (played_at, tenths, misses, max_combo, best_so_far) VALUES (?1, ?2, ?3, ?4, "
-    "min(?2, coalesce((SELECT best_so_far FROM games ORDER BY id DESC LIMIT 1), ?2)))";
+    "INSERT INTO games (played_at, kind, tenths, misses, max_combo, keystrokes, hits, "
+    "best_so_far) VALUES (?1, ?3, ?2, ?4, ?5, ?6, ?7, "
+    "CASE WHEN ?3 = 'standard' THEN min(?2, coalesce((SELECT best_so_far FROM games "
+    "ORDER BY id DESC LIMIT 1), ?2)) "
+    "ELSE (SELECT best_so_far FROM games ORDER BY id DESC LIMIT 1) END)";
 constexpr const char* keyInsert =
     "INSERT INTO keystrokes (game, seq, wanted, typed, hit, ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-constexpr const char* timesQuery = "SELECT tenths, best_so_far FROM games ORDER BY id";
+constexpr const char* countsQuery = "SELECT kind, games FROM game_counts";
+constexpr const char* recentQuery =
+    "SELECT played_at, kind, tenths, misses, max_combo, keystrokes, hits, best_so_far "
+    "FROM games ORDER BY id DESC LIMIT ?1";
 constexpr const char* lastTenMedianQuery =
-    "WITH last AS (SELECT tenths FROM games ORDER BY id DESC LIMIT 10), "
+    "WITH last AS (SELECT tenths FROM games WHERE kind = 'standard' ORDER BY id DESC LIMIT 10), "
     "ranked AS (SELECT tenths, row_number() OVER (ORDER BY tenths) AS r, count(*) OVER () AS n "
     "FROM last) "
     "SELECT avg(tenths) FROM ranked WHERE r IN ((n + 1) / 2, (n + 2) / 2)";
 constexpr const char* letterCountsQuery = "SELECT wanted, keystrokes, misses FROM letter_totals";
-// ?2 is the number of hits on the letter: the middle one, or the two middle ones.
-constexpr const char* letterMedianQuery =
-    "SELECT CAST(round(avg(ms)) AS INTEGER) FROM (SELECT ms FROM keystrokes "
-    "WHERE wanted = ?1 AND hit = 1 ORDER BY ms LIMIT 2 - ?2 % 2 OFFSET (?2 - 1) / 2)";
-constexpr const char* slipsQuery =
-    "SELECT wanted, typed, count(*) AS n FROM keystrokes WHERE hit = 0 "
-    "GROUP BY wanted, typed ORDER BY n DESC, wanted, typed LIMIT 5";
+constexpr const char* hitTimesQuery = "SELECT wanted, ms, hits FROM letter_hit_times";
+constexpr const char* slipsQuery = "SELECT wanted, typed, count FROM slip_counts "
+                                   "ORDER BY count DESC, wanted, typed LIMIT 5";
+constexpr const char* slipTiesQuery = "SELECT count(*) FROM slip_counts WHERE count = ?1";
 
 // How long a write waits for another copy of the game to finish its own.
 constexpr int busyTimeoutMs = 3000;
@@ -175,6 +262,41 @@ private:
     sqlite3_stmt* s_ = nullptr;
 };
 
+const char* kindName(GameKind kind) {
+    return kind == GameKind::Practice ? "practice" : "standard";
+}
+
+// 0 to 25 for "a" to "z"; -1 for anything else.
+int letterOf(const std::string& text) {
+    return text.size() == 1 && text[0] >= 'a' && text[0] <= 'z' ? text[0] - 'a' : -1;
+}
+
+// Times in ms with how many hits took each, from the quickest up.
+using HitTimes = std::vector<std::pair<int, std::int64_t>>;
+
+// The middle hit's time, or halfway between the two middle ones rounded half up; none
+// without a hit.
+std::optional<int> medianOf(const HitTimes& times) {
+    std::int64_t total = 0;
+    for (const auto& [ms, n] : times)
+        total += n;
+    if (total == 0) return std::nullopt;
+    // The hits at places (total + 1) / 2 and (total + 2) / 2, counting from 1.
+    const std::int64_t places[] = {(total + 1) / 2, (total + 2) / 2};
+    long long sum = 0;
+    std::int64_t seen = 0;
+    std::size_t next = 0;
+    for (const auto& [ms, n] : times) {
+        seen += n;
+        while (next < 2 && places[next] <= seen) {
+            sum += ms;
+            ++next;
+        }
+        if (next == 2) break;
+    }
+    return static_cast<int>((sum + 1) / 2);
+}
+
 std::string columnText(sqlite3_stmt* s, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
@@ -194,11 +316,13 @@ struct SqliteHistory::Connection {
     std::vector<std::unique_ptr<Statement>> statements;
     Statement* insertGame = nullptr;
     Statement* insertKey = nullptr;
-    Statement* times = nullptr;
+    Statement* counts = nullptr;
+    Statement* recent = nullptr;
     Statement* lastTenMedian = nullptr;
     Statement* letterCounts = nullptr;
-    Statement* letterMedian = nullptr;
+    Statement* hitTimes = nullptr;
     Statement* slips = nullptr;
+    Statement* slipTies = nullptr;
 
     // The code of the last failure; its message is in `error`.
     int code = SQLITE_OK;
@@ -346,9 +470,10 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
     }
     const bool prepared =
         c.prepare(c.insertGame, gameInsert) && c.prepare(c.insertKey, keyInsert) &&
-        c.prepare(c.times, timesQuery) && c.prepare(c.lastTenMedian, lastTenMedianQuery) &&
-        c.prepare(c.letterCounts, letterCountsQuery) &&
-        c.prepare(c.letterMedian, letterMedianQuery) && c.prepare(c.slips, slipsQuery);
+        c.prepare(c.counts, countsQuery) && c.prepare(c.recent, recentQuery) &&
+        c.prepare(c.lastTenMedian, lastTenMedianQuery) &&
+        c.prepare(c.letterCounts, letterCountsQuery) && c.prepare(c.hitTimes, hitTimesQuery) &&
+        c.prepare(c.slips, slipsQuery) && c.prepare(c.slipTies, slipTiesQuery);
     return prepared ? Outcome::Done : outcome();
 }
 
@@ -369,6 +494,7 @@ bool SqliteHistory::moveAside() {
             to += part;
             if (fs::exists(from, ec)) fs::rename(from, to, ec);
         }
+        movedAsideTo_ = aside.filename().string();
         diagnostics_.warn("the history " + file_.filename().string() + " could not be used (" +
                           lastError_ + "); it was moved to " + aside.filename().string() +
                           " and a new one begun");
@@ -384,11 +510,17 @@ SqliteHistory::Outcome SqliteHistory::store(std::span<const GameRecord> games) {
     const auto playedAt = static_cast<sqlite3_int64>(std::time(nullptr));
     bool ok = true;
     for (const GameRecord& game : games) {
+        int hits = 0;
+        for (const Keystroke& k : game.keys)
+            hits += k.hit ? 1 : 0;
         sqlite3_stmt* g = c.insertGame->fresh();
         sqlite3_bind_int64(g, 1, playedAt);
         sqlite3_bind_int(g, 2, game.tenths);
-        sqlite3_bind_int(g, 3, game.misses);
-        sqlite3_bind_int(g, 4, game.maxCombo);
+        sqlite3_bind_text(g, 3, kindName(game.kind), -1, SQLITE_STATIC);
+        sqlite3_bind_int(g, 4, game.misses);
+        sqlite3_bind_int(g, 5, game.maxCombo);
+        sqlite3_bind_int(g, 6, static_cast<int>(game.keys.size()));
+        sqlite3_bind_int(g, 7, hits);
         if (!(ok = c.done(sqlite3_step(g)))) break;
         const sqlite3_int64 id = sqlite3_last_insert_rowid(c.db);
         int seq = 0;
@@ -449,14 +581,37 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     bool ok = true;
     int rc;
 
-    sqlite3_stmt* times = c.times->fresh();
-    while ((rc = sqlite3_step(times)) == SQLITE_ROW) {
-        s.tenths.push_back(sqlite3_column_int(times, 0));
-        s.bestSoFar.push_back(sqlite3_column_int(times, 1));
+    sqlite3_stmt* counts = c.counts->fresh();
+    while ((rc = sqlite3_step(counts)) == SQLITE_ROW) {
+        const int n = sqlite3_column_int(counts, 1);
+        s.games += n;
+        if (columnText(counts, 0) == kindName(GameKind::Practice)) s.practiceGames += n;
     }
     ok = c.done(rc);
-    s.games = static_cast<int>(s.tenths.size());
-    if (!s.bestSoFar.empty()) s.bestTenths = s.bestSoFar.back();
+
+    if (ok) {
+        sqlite3_stmt* recent = c.recent->fresh();
+        sqlite3_bind_int(recent, 1, recentGameCount);
+        while ((rc = sqlite3_step(recent)) == SQLITE_ROW) {
+            PlayedGame p;
+            p.playedAt = sqlite3_column_int64(recent, 0);
+            if (columnText(recent, 1) == kindName(GameKind::Practice)) p.kind = GameKind::Practice;
+            p.tenths = sqlite3_column_int(recent, 2);
+            p.misses = sqlite3_column_int(recent, 3);
+            p.maxCombo = sqlite3_column_int(recent, 4);
+            p.keystrokes = sqlite3_column_int(recent, 5);
+            p.hits = sqlite3_column_int(recent, 6);
+            if (sqlite3_column_type(recent, 7) != SQLITE_NULL)
+                p.bestSoFar = sqlite3_column_int(recent, 7);
+            s.recent.push_back(p);
+        }
+        ok = c.done(rc);
+        std::reverse(s.recent.begin(), s.recent.end());
+        const int first = s.games - static_cast<int>(s.recent.size()) + 1;
+        for (std::size_t i = 0; i < s.recent.size(); ++i)
+            s.recent[i].number = first + static_cast<int>(i);
+        if (!s.recent.empty()) s.bestTenths = s.recent.back().bestSoFar;
+    }
 
     if (ok) {
         sqlite3_stmt* median = c.lastTenMedian->fresh();
@@ -468,13 +623,13 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
 
     std::int64_t hits = 0;
     if (ok) {
-        sqlite3_stmt* counts = c.letterCounts->fresh();
-        while ((rc = sqlite3_step(counts)) == SQLITE_ROW) {
-            const std::string wanted = columnText(counts, 0);
-            if (wanted.size() != 1 || wanted[0] < 'a' || wanted[0] > 'z') continue;
-            KeyFigure& k = s.keys[static_cast<std::size_t>(wanted[0] - 'a')];
-            k.keystrokes = sqlite3_column_int(counts, 1);
-            k.misses = sqlite3_column_int(counts, 2);
+        sqlite3_stmt* letters = c.letterCounts->fresh();
+        while ((rc = sqlite3_step(letters)) == SQLITE_ROW) {
+            const int letter = letterOf(columnText(letters, 0));
+            if (letter < 0) continue;
+            KeyFigure& k = s.keys[static_cast<std::size_t>(letter)];
+            k.keystrokes = sqlite3_column_int(letters, 1);
+            k.misses = sqlite3_column_int(letters, 2);
             k.missRate = k.keystrokes ? static_cast<double>(k.misses) / k.keystrokes : 0;
             s.keystrokes += k.keystrokes;
             hits += k.keystrokes - k.misses;
@@ -483,18 +638,24 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     }
     s.accuracy = s.keystrokes ? static_cast<double>(hits) / static_cast<double>(s.keystrokes) : 0;
 
-    for (int letter = 0; ok && letter < 26; ++letter) {
-        KeyFigure& k = s.keys[static_cast<std::size_t>(letter)];
-        const int letterHits = k.keystrokes - k.misses;
-        if (letterHits == 0) continue;
-        const char wanted = static_cast<char>('a' + letter);
-        sqlite3_stmt* median = c.letterMedian->fresh();
-        sqlite3_bind_text(median, 1, &wanted, 1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(median, 2, letterHits);
-        rc = sqlite3_step(median);
-        if (rc == SQLITE_ROW && sqlite3_column_type(median, 0) != SQLITE_NULL)
-            k.medianHitMs = sqlite3_column_int(median, 0);
-        ok = rc == SQLITE_ROW || c.fail(rc);
+    if (ok) {
+        // Rows in key order: each letter's times from the quickest up.
+        std::array<HitTimes, 26> letters;
+        HitTimes all;
+        sqlite3_stmt* times = c.hitTimes->fresh();
+        while ((rc = sqlite3_step(times)) == SQLITE_ROW) {
+            const int letter = letterOf(columnText(times, 0));
+            if (letter < 0) continue;
+            const int ms = sqlite3_column_int(times, 1);
+            const std::int64_t n = sqlite3_column_int64(times, 2);
+            letters[static_cast<std::size_t>(letter)].push_back({ms, n});
+            all.push_back({ms, n});
+        }
+        ok = c.done(rc);
+        for (std::size_t letter = 0; letter < 26; ++letter)
+            s.keys[letter].medianHitMs = medianOf(letters[letter]);
+        std::sort(all.begin(), all.end());
+        s.medianHitMs = medianOf(all);
     }
 
     if (ok) {
@@ -506,20 +667,39 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         }
         ok = c.done(rc);
     }
+    if (ok && !s.slips.empty()) {
+        const int last = s.slips.back().count;
+        sqlite3_stmt* ties = c.slipTies->fresh();
+        sqlite3_bind_int(ties, 1, last);
+        rc = sqlite3_step(ties);
+        const auto shown = std::count_if(s.slips.begin(), s.slips.end(),
+                                         [last](const Slip& p) { return p.count == last; });
+        if (rc == SQLITE_ROW)
+            s.slipsTiedWithLast = sqlite3_column_int(ties, 0) - static_cast<int>(shown);
+        ok = rc == SQLITE_ROW || c.fail(rc);
+    }
 
-    for (Statement* st : {c.times, c.lastTenMedian, c.letterCounts, c.letterMedian, c.slips})
+    for (Statement* st :
+         {c.counts, c.recent, c.lastTenMedian, c.letterCounts, c.hitTimes, c.slips, c.slipTies})
         sqlite3_reset(st->get());
     const Outcome o = ok ? Outcome::Done : outcome();
     if (!ok) lastError_ = c.error;
     sqlite3_exec(c.db, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    s.movedAsideTo = movedAsideTo_;
     if (ok) into = std::move(s);
     return o;
+}
+
+Statistics SqliteHistory::nothingStored() const {
+    Statistics s;
+    s.movedAsideTo = movedAsideTo_;
+    return s;
 }
 
 std::optional<Statistics> SqliteHistory::statistics() {
     std::error_code ec;
     // Nothing stored yet: no file is made for a look.
-    if (!db_ && !fs::exists(file_, ec)) return Statistics{};
+    if (!db_ && !fs::exists(file_, ec)) return nothingStored();
     for (int attempt = 0; attempt < 2; ++attempt) {
         Outcome o = db_ ? Outcome::Done : open();
         Statistics s;
@@ -538,7 +718,7 @@ std::optional<Statistics> SqliteHistory::statistics() {
             }
             lastError_ = error;
         }
-        if (o == Outcome::Damaged && attempt == 0 && moveAside()) return Statistics{};
+        if (o == Outcome::Damaged && attempt == 0 && moveAside()) return nothingStored();
         warnOnce("the history " + file_.filename().string() + " cannot be read (" + lastError_ +
                  ")");
         return std::nullopt;

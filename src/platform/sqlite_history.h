@@ -39,7 +39,7 @@ public:
     // The file the database lives in.
     const std::filesystem::path& file() const { return file_; }
     // The schema this program writes; a file of a later one is read and written by nothing.
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
 
 private:
     struct Connection;
@@ -54,11 +54,15 @@ private:
     Outcome read(Statistics& into);
     bool storeWithRecovery(std::span<const GameRecord> games);
     void warnOnce(const std::string& line);
+    // No games, and the damaged file's new name if one was moved aside.
+    Statistics nothingStored() const;
 
     std::filesystem::path file_;
     Diagnostics& diagnostics_;
     std::unique_ptr<Connection> db_;
     std::string lastError_;
+    // The name the damaged file was given, once one was moved aside.
+    std::optional<std::string> movedAsideTo_;
     bool warned_ = false;
 };
 

@@ -147,7 +147,7 @@ void fillSlips(Window& w, const Statistics* s) {
 // A range of whole five seconds around every time, so that the axis reads plainly.
 void fillChart(Window& w, const Statistics* s) {
     Control& chart = w.control(timesChart);
-    const bool any = s && !s->tenths.empty();
+    const bool any = s && !s->recent.empty();
     chart.setVisible(any);
     for (ControlName name : {axisHigh, axisLow, axisFirst, axisLast, timesLegend, bestLegend})
         w.control(name).setVisible(any);
@@ -159,7 +159,10 @@ void fillChart(Window& w, const Statistics* s) {
         chart.setChart({});
         return;
     }
-    const auto [least, most] = std::minmax_element(s->tenths.begin(), s->tenths.end());
+    std::vector<int> tenths;
+    for (const PlayedGame& p : s->recent)
+        tenths.push_back(p.tenths);
+    const auto [least, most] = std::minmax_element(tenths.begin(), tenths.end());
     const int step = 50;
     const int low = *least / step * step;
     int high = (*most + step - 1) / step * step;
@@ -168,17 +171,15 @@ void fillChart(Window& w, const Statistics* s) {
     Chart c{.low = low / 10.0, .high = high / 10.0};
     ChartSeries times{.colour = timeColour, .pixels = 1};
     ChartSeries best{.colour = bestColour, .pixels = 2};
-    times.values.reserve(s->tenths.size());
-    best.values.reserve(s->bestSoFar.size());
-    for (int t : s->tenths)
-        times.values.push_back(t / 10.0);
-    for (int t : s->bestSoFar)
-        best.values.push_back(t / 10.0);
+    for (const PlayedGame& p : s->recent) {
+        times.values.push_back(p.tenths / 10.0);
+        best.values.push_back(p.bestSoFar.value_or(p.tenths) / 10.0);
+    }
     c.series = {std::move(times), std::move(best)};
     chart.setChart(std::move(c));
     w.control(axisHigh).setCaption(std::to_string(high / 10) + " 秒");
     w.control(axisLow).setCaption(std::to_string(low / 10) + " 秒");
-    w.control(axisLast).setCaption(std::to_string(s->tenths.size()) + " 回目");
+    w.control(axisLast).setCaption(std::to_string(s->recent.back().number) + " 回目");
 }
 
 void fillKeys(Window& w, const Statistics* s) {

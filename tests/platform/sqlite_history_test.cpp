@@ -60,6 +60,20 @@ long long sqlInteger(const fs::path& file, const char* sql) {
     return text == "(none)" ? -1 : std::stoll(text);
 }
 
+// The times of the games the statistics bring, oldest first, and the best up to each.
+std::vector<int> timesOf(const Statistics& s) {
+    std::vector<int> t;
+    for (const platform::PlayedGame& p : s.recent)
+        t.push_back(p.tenths);
+    return t;
+}
+std::vector<int> bestsOf(const Statistics& s) {
+    std::vector<int> t;
+    for (const platform::PlayedGame& p : s.recent)
+        t.push_back(p.bestSoFar.value_or(-1));
+    return t;
+}
+
 class History : public ::testing::Test {
 protected:
     History() {
@@ -116,8 +130,8 @@ TEST_F(History, TheFiguresOfAFewGames) {
     EXPECT_EQ(s.keystrokes, 13);
     EXPECT_DOUBLE_EQ(s.accuracy, 7.0 / 13);
     EXPECT_EQ(s.bestTenths, 250);
-    EXPECT_EQ(s.tenths, (std::vector<int>{300, 250, 280}));
-    EXPECT_EQ(s.bestSoFar, (std::vector<int>{300, 250, 250}));
+    EXPECT_EQ(timesOf(s), (std::vector<int>{300, 250, 280}));
+    EXPECT_EQ(bestsOf(s), (std::vector<int>{300, 250, 250}));
     EXPECT_EQ(s.medianLastTenTenths, 280.0);
 
     struct Row {
@@ -126,7 +140,7 @@ TEST_F(History, TheFiguresOfAFewGames) {
         std::optional<int> medianHitMs;
     };
     const Row rows[] = {
-        {'a', 4, 1, 201}, // hits after 100, 201, 300 ms: the middle one
+        {'a', 4, 1, 200}, // hits after 100, 201, 300 ms: the middle one, to the 10 ms
         {'b', 5, 3, 204}, // hits after 7 and 400 ms: halfway, rounded half up (203.5)
         {'c', 4, 2, 75},  // 60 and 90
         {'d', 0, 0, std::nullopt},
@@ -194,13 +208,14 @@ TEST_F(History, TheFileIsAVersionedWalDatabaseThatAnotherStoreReadsOn) {
     EXPECT_EQ(sqlInteger(file, "SELECT count(*) FROM pragma_journal_mode WHERE journal_mode = "
                                "'wal'"),
               1);
-    EXPECT_EQ(sqlInteger(file, "SELECT count(*) FROM sqlite_schema WHERE type = 'index' AND name "
-                               "LIKE 'keystrokes_%'"),
-              2);
+    EXPECT_EQ(sqlText(file, "SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_schema "
+                            "ORDER BY name)"),
+              "game_counts games games_by_kind games_counted keystrokes keystrokes_counted "
+              "keystrokes_slipped keystrokes_timed letter_hit_times letter_totals slip_counts");
     EXPECT_EQ(sqlInteger(file, "SELECT sum(keystrokes) FROM letter_totals"), 1);
     SqliteHistory again(file, diagnostics);
     ASSERT_TRUE(again.record(game(200, {{'b', "b", 50}})));
-    EXPECT_EQ(again.statistics()->tenths, (std::vector<int>{300, 200}));
+    EXPECT_EQ(timesOf(*again.statistics()), (std::vector<int>{300, 200}));
     EXPECT_TRUE(diagnostics.lines.empty());
 }
 
@@ -214,7 +229,7 @@ TEST_F(History, AGameIsStoredWholeOrNotAtAll) {
     EXPECT_EQ(sqlInteger(file, "SELECT count(*) FROM games"), 1);
     EXPECT_EQ(sqlInteger(file, "SELECT count(*) FROM keystrokes"), 1);
     ASSERT_TRUE(store.record(game(250, {{'a', "a", 100}})));
-    EXPECT_EQ(store.statistics()->tenths, (std::vector<int>{300, 250}));
+    EXPECT_EQ(timesOf(*store.statistics()), (std::vector<int>{300, 250}));
 }
 
 // A history of ours with one game, changed by SQL of someone else's.
@@ -305,7 +320,7 @@ TEST_F(History, AFileThatIsNoHistoryOfOursIsMovedAsideAndANewOneBegun) {
             const fs::path aside = folder / "pimlet.sqlite.damaged-1";
             EXPECT_EQ(bytesOf(aside), before) << name << ": kept as it was";
             EXPECT_FALSE(fs::exists(folder / "pimlet.sqlite.damaged-2")) << name;
-            EXPECT_EQ(store.statistics()->tenths, (std::vector<int>{300, 200})) << name;
+            EXPECT_EQ(timesOf(*store.statistics()), (std::vector<int>{300, 200})) << name;
             ASSERT_EQ(told.lines.size(), 1u) << name;
             EXPECT_NE(told.lines[0].find("pimlet.sqlite.damaged-1"), std::string::npos) << name;
         }

@@ -2,7 +2,26 @@
 
 #include "platform/history.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace testkit {
+
+// Standard games of these times, numbered from 1, each with its best so far.
+inline std::vector<platform::PlayedGame> standardGames(const std::vector<int>& tenths) {
+    std::vector<platform::PlayedGame> games;
+    for (const int t : tenths) {
+        platform::PlayedGame p;
+        p.number = static_cast<int>(games.size()) + 1;
+        p.tenths = t;
+        p.hits = 51;
+        p.keystrokes = 54;
+        p.misses = 3;
+        p.bestSoFar = games.empty() ? t : std::min(t, *games.back().bestSoFar);
+        games.push_back(p);
+    }
+    return games;
+}
 
 // The figures of four games: Q is often missed and slow, A never missed, Z never wanted.
 inline platform::Statistics sampleStatistics() {
@@ -12,8 +31,7 @@ inline platform::Statistics sampleStatistics() {
     s.accuracy = 204.0 / 216.0;
     s.bestTenths = 271;
     s.medianLastTenTenths = 305.5;
-    s.tenths = {352, 298, 318, 271};
-    s.bestSoFar = {352, 298, 298, 271};
+    s.recent = standardGames({352, 298, 318, 271});
     s.keys[static_cast<std::size_t>('q' - 'a')] = {
         .keystrokes = 10, .misses = 3, .missRate = 0.3, .medianHitMs = 812};
     s.keys[static_cast<std::size_t>('a' - 'a')] = {

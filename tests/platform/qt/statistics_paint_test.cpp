@@ -78,12 +78,10 @@ TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
 
 TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross) {
     Statistics many = testkit::sampleStatistics();
-    many.tenths.clear();
-    many.bestSoFar.clear();
-    for (int i = 0; i < 10000; ++i) {
-        many.tenths.push_back(300 + (i * 37) % 200);
-        many.bestSoFar.push_back(i == 0 ? 300 : 300 - i / 100);
-    }
+    std::vector<int> tenths;
+    for (int i = 0; i < 10000; ++i)
+        tenths.push_back(300 + (i * 37) % 200 - i / 100);
+    many.recent = testkit::standardGames(tenths);
     many.games = 10000;
     shell.deliver([&] {
         fakes.history.figures = many;
