@@ -62,13 +62,19 @@ void completeGame(Pimlet& g) {
     g.form1().setEnabled(false);
     g.ui.show("Dialog");
     Window& results = g.ui.window("Dialog");
+    // A practice game says so: it is not placed and asks for no name.
+    results.setCaption(g.practice ? "成績 (練習)" : "成績");
+    results.control("Frame1").setCaption(g.practice ? "練習" : "");
     results.control("Label4").setCaption(std::to_string(s.missCount) + " 回");
     results.control("Label6").setCaption(std::to_string(s.maxCombo) + " COMBO");
     results.control("Label8").setCaption("秒間 " + speedTextOf(s.elapsedTenths) + " 文字");
     stopStopwatch(g);
     results.control("Label3").setCaption(s.timeText);
-    // The ranking places the result here.
-    ranking::placeResult(g);
+    // The ranking places the result here; a practice game leaves the ranking file alone.
+    if (g.practice)
+        g.state.cursor = 0;
+    else
+        ranking::placeResult(g);
     keepCompletedGame(g);
 }
 

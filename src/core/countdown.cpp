@@ -39,6 +39,7 @@ Colour countdownColour(std::int16_t countdown) {
 
 void startGame(Pimlet& g) {
     GameState& s = g.state;
+    g.practice.reset();
     ui::clearLetterKeys(g);
     g.form1(mainWindow::frame).setCaption("");
     g.timer(mainWindow::marqueeTimer).setEnabled(false);
@@ -90,9 +91,20 @@ void drawLetters(Pimlet& g) {
         // tick of the clock still differ.
         g.sys.random.reseedFromClock();
         const float r = g.sys.random.next();
-        const int n = std::clamp(static_cast<int>(r * 26.0f) + 1, 1, 26);
+        const int n = g.practice ? drawnLetter(r, *g.practice)
+                                 : std::clamp(static_cast<int>(r * 26.0f) + 1, 1, 26);
         s.letters[i] = std::string(1, static_cast<char>('a' + n - 1));
     }
+}
+
+int drawnLetter(float r, const LetterShares& shares) {
+    // Each letter takes its share of [0, 1) in alphabetical order.
+    double upTo = 0;
+    for (int n = 1; n < 26; ++n) {
+        upTo += shares[static_cast<std::size_t>(n - 1)];
+        if (r < upTo) return n;
+    }
+    return 26;
 }
 
 void endFlash(Pimlet& g) {

@@ -54,7 +54,9 @@ void keepCompletedGame(Pimlet& g) {
     log.finished = platform::GameRecord{.tenths = s.elapsedTenths,
                                         .misses = s.missCount,
                                         .maxCombo = s.maxCombo,
-                                        .keys = std::move(log.keys)};
+                                        .keys = std::move(log.keys),
+                                        .kind = g.practice ? platform::GameKind::Practice
+                                                           : platform::GameKind::Standard};
     log.keys.clear();
     g.timer(historyTimer).setEnabled(true);
 }

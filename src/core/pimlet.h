@@ -7,10 +7,15 @@
 #include "platform/scheduler.h"
 #include "platform/services.h"
 
+#include <array>
+#include <optional>
 #include <set>
 #include <string>
 
 namespace core {
+
+// The share of each letter "a" to "z" in a draw; they add up to 1.
+using LetterShares = std::array<double, 26>;
 
 // Everything a handler works on: the state record, the windows, the timers and the services.
 struct Pimlet {
@@ -28,6 +33,9 @@ struct Pimlet {
     GameState::Drag pictureDrag;
     // The keys of the game being typed, for the history.
     GameLog log;
+    // Set from the start of a practice game to the next F1: the shares its letters are drawn
+    // by. The game it starts is never placed in the ranking.
+    std::optional<LetterShares> practice;
 
     platform::Window& form1() { return ui.window(mainWindow::window); }
     platform::Control& form1(platform::ControlName control) { return form1().control(control); }

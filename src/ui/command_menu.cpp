@@ -1,5 +1,6 @@
 #include "ui/command_menu.h"
 
+#include "core/practice.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
@@ -9,9 +10,10 @@ using namespace platform;
 
 namespace {
 
-// The captions of the help window, in the order of its lines.
+// The commands in the order of the help window's lines, the practice game beside the game.
 constexpr Command commandTable[] = {
     {Action::start, "スタート", "F1", keyF1, 0},
+    {Action::practice, "苦手キー練習", "", 0, 0},
     {Action::ranking, "ランキング", "F2", keyF2, 0},
     {Action::beepOnOff, "ビープ音 ON/OFF", "F3", keyF3, 0},
     {Action::hideAll, "最小化/復元", "F5", keyF5, 0},
@@ -40,10 +42,11 @@ void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
 void runCommand(core::Pimlet& g, int item) {
     if (item < 0 || item >= static_cast<int>(commands().size())) return;
     const Command& c = commands()[static_cast<std::size_t>(item)];
-    if (c.action == Action::statistics)
-        showStatistics(g);
-    else
-        dispatchFunctionKey(g, c.keyCode, c.shift);
+    switch (c.action) {
+    case Action::practice: core::startPractice(g); break;
+    case Action::statistics: showStatistics(g); break;
+    default: dispatchFunctionKey(g, c.keyCode, c.shift); break;
+    }
 }
 
 void installCommandMenu(core::Pimlet& g) {

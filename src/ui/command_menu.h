@@ -10,6 +10,7 @@ namespace ui {
 // What each command of the main window's pop-up menu does.
 enum class Action {
     start,
+    practice,
     ranking,
     beepOnOff,
     hideAll,

@@ -6,6 +6,7 @@
 namespace testkit {
 
 std::optional<std::vector<std::string>> MemoryFiles::readLines(const std::string& name) {
+    ++reads;
     if (unreadable.count(name)) return std::nullopt;
     auto it = bytes.find(name);
     if (it == bytes.end()) return std::nullopt;

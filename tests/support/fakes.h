@@ -40,6 +40,7 @@ public:
     std::set<std::string> unreadable;
     bool failWrites = false;
     bool lockHeld = false;
+    int reads = 0;
     int writes = 0;
     int updates = 0; // replacements made under the lock
 };
@@ -103,8 +104,10 @@ public:
 
 // The fakes of every service, handed to the game as one bundle.
 struct FakeServices {
-    platform::Services services() {
-        return {beeper, process, files, pictures, random, diagnostics, history};
+    platform::Services services() { return services(history); }
+    // The same with another history, such as a real database.
+    platform::Services services(platform::History& kept) {
+        return {beeper, process, files, pictures, random, diagnostics, kept};
     }
 
     CountingBeeper beeper;

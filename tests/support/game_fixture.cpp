@@ -4,7 +4,9 @@
 
 namespace testkit {
 
-GameFixture::GameFixture() : game{{}, ui, timers, services()} {
+GameFixture::GameFixture() : GameFixture(FakeServices::history) {}
+
+GameFixture::GameFixture(platform::History& kept) : game{{}, ui, timers, services(kept)} {
     ui.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
     core::startProgram(game);
 }

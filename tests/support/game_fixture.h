@@ -14,6 +14,8 @@ namespace testkit {
 class GameFixture : public ::testing::Test, protected FakeServices {
 protected:
     GameFixture();
+    // The game keeping its games in this history instead of the fake one.
+    explicit GameFixture(platform::History& kept);
 
     // The player's actions. Keys go to the window the player is looking at (the active one).
     void press(int keyCode, int shift = 0);

@@ -55,9 +55,11 @@ protected:
 
 TEST_F(CommandMenu, ARightClickOnTheStripListsEveryCommandWithItsKeysAtThePointer) {
     const std::vector<MenuItem> expected = {
-        {"スタート", "F1"},    {"ランキング", "F2"},      {"ビープ音 ON/OFF", "F3"},
-        {"最小化/復元", "F5"}, {"画像表示/非表示", "F6"}, {"キーボード表示", "F7"},
-        {"ヘルプ", "F8"},      {"バージョン情報", "F9"},  {"統計", ""},
+        {"スタート", "F1"},       {"苦手キー練習", ""},
+        {"ランキング", "F2"},     {"ビープ音 ON/OFF", "F3"},
+        {"最小化/復元", "F5"},    {"画像表示/非表示", "F6"},
+        {"キーボード表示", "F7"}, {"ヘルプ", "F8"},
+        {"バージョン情報", "F9"}, {"統計", ""},
         {"終了", "Alt+F4"},
     };
     const Surface surfaces[] = {{}, {"Frame1"}, {"Label1"}, {"Label3"}, {"Label6"}, {"Label7"}};

@@ -1,0 +1,47 @@
+#include "core/practice.h"
+
+#include "core/countdown.h"
+
+#include <numeric>
+
+namespace core {
+
+LetterShares practiceShares(const platform::Statistics& s) {
+    long long keystrokes = 0, misses = 0;
+    for (const platform::KeyFigure& k : s.keys) {
+        keystrokes += k.keystrokes;
+        misses += k.misses;
+    }
+    const double playerMissRate =
+        keystrokes > 0 ? static_cast<double>(misses) / static_cast<double>(keystrokes) : 0;
+    const double k = practiceSmoothing;
+
+    LetterShares weights{};
+    for (std::size_t letter = 0; letter < weights.size(); ++letter) {
+        const platform::KeyFigure& f = s.keys[letter];
+        const double missFactor = playerMissRate > 0 ? (f.misses + k * playerMissRate) /
+                                                           (f.keystrokes + k) / playerMissRate
+                                                     : 1;
+        const int hits = f.keystrokes - f.misses;
+        const double slowness = f.medianHitMs && s.medianHitMs && *s.medianHitMs > 0
+                                    ? static_cast<double>(*f.medianHitMs) / *s.medianHitMs
+                                    : 1;
+        const double timeFactor = (hits * slowness + k) / (hits + k);
+        weights[letter] = (missFactor + timeFactor) / 2;
+    }
+    const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    LetterShares shares{};
+    for (std::size_t letter = 0; letter < shares.size(); ++letter)
+        shares[letter] =
+            evenPartOfPractice / 26 + (1 - evenPartOfPractice) * weights[letter] / total;
+    return shares;
+}
+
+void startPractice(Pimlet& g) {
+    startGame(g);
+    // A history that cannot be read gives the even draw: the practice still runs.
+    const auto figures = g.sys.history.statistics();
+    g.practice = practiceShares(figures.value_or(platform::Statistics{}));
+}
+
+} // namespace core

@@ -1,0 +1,255 @@
+#include "core/countdown.h"
+#include "core/practice.h"
+#include "platform/sqlite_history.h"
+#include "ranking/rank_file.h"
+#include "support/game_fixture.h"
+#include "ui/command_menu.h"
+#include "ui/function_keys.h"
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <random>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::GameKind;
+using platform::Statistics;
+
+const std::string letters = "abcdefghijklmnopqrstuvwxyz";
+constexpr double even = 1.0 / 26;
+constexpr double floorShare = even / 3;
+
+// One letter's figures: keys pressed while it was wanted, the misses among them and the
+// median time to a hit (0: no hit).
+struct Letter {
+    int keystrokes;
+    int misses;
+    int medianMs;
+};
+
+// Every letter as `all`, then the letters named in `own` as given, with the player's median
+// time to a hit over every letter.
+Statistics figures(Letter all, const std::map<char, Letter>& own, int playerMedianMs) {
+    Statistics s;
+    for (std::size_t i = 0; i < 26; ++i) {
+        const auto it = own.find(letters[i]);
+        const Letter l = it == own.end() ? all : it->second;
+        platform::KeyFigure& k = s.keys[i];
+        k.keystrokes = l.keystrokes;
+        k.misses = l.misses;
+        k.missRate = l.keystrokes ? double(l.misses) / l.keystrokes : 0;
+        if (l.medianMs) k.medianHitMs = l.medianMs;
+    }
+    if (playerMedianMs) s.medianHitMs = playerMedianMs;
+    return s;
+}
+
+double share(const core::LetterShares& s, char letter) {
+    return s[static_cast<std::size_t>(letter - 'a')];
+}
+
+TEST(PracticeShares, FollowTheMissesAndTheSlownessOfEachLetterSmoothedWithAFloor) {
+    struct Case {
+        const char* name;
+        Statistics figures;
+        // The shares of a few letters (the formula worked by hand), and the share of "a".
+        std::map<char, double> expected;
+    };
+    const Case cases[] = {
+        {"no history: even", Statistics{}, {{'a', even}, {'z', even}}},
+        {"every letter alike: even", figures({100, 5, 300}, {}, 300), {{'a', even}, {'q', even}}},
+        // p = 150 / 2600; miss factor of P (25 + 10p) / 110 / p = 4.03, of the others 0.87.
+        {"an error-prone key raised",
+         figures({100, 5, 300}, {{'p', {100, 25, 300}}}, 300),
+         {{'p', 0.07731}, {'a', 0.03691}}},
+        // Time factor of G (95 * 2 + 10) / 105 = 1.90: weight 1.45 against 1.
+        {"a slow key raised",
+         figures({100, 5, 300}, {{'g', {100, 5, 600}}}, 300),
+         {{'g', 0.04942}, {'a', 0.03802}}},
+        // One key missed nine times in ten takes most of the draw; the quick sure keys keep
+        // little more than their third of an even share.
+        {"the floor kept",
+         figures({1000, 0, 30}, {{'q', {1000, 900, 3000}}}, 300),
+         {{'q', 0.62725}, {'a', 0.01491}}},
+        // X missed once in one try moves less than Y missed 30 times in 100.
+        {"few samples smoothed",
+         figures({100, 5, 300}, {{'x', {1, 1, 0}}, {'y', {100, 30, 300}}}, 300),
+         {{'x', 0.05555}, {'y', 0.08300}, {'a', 0.03589}}},
+    };
+    for (const Case& c : cases) {
+        const core::LetterShares s = core::practiceShares(c.figures);
+        EXPECT_NEAR(std::accumulate(s.begin(), s.end(), 0.0), 1.0, 1e-12) << c.name;
+        for (const double x : s)
+            EXPECT_GE(x, floorShare - 1e-12) << c.name;
+        for (const auto& [letter, expected] : c.expected)
+            EXPECT_NEAR(share(s, letter), expected, 5e-6) << c.name << ": " << letter;
+    }
+}
+
+TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
+    core::LetterShares s{};
+    s.fill(0.5 / 24);
+    s[0] = 0.25;  // a: [0, 0.25)
+    s[25] = 0.25; // z: [0.75, 1)
+    EXPECT_EQ(core::drawnLetter(0.0f, s), 1);
+    EXPECT_EQ(core::drawnLetter(0.2499f, s), 1);
+    EXPECT_EQ(core::drawnLetter(0.2501f, s), 2);
+    EXPECT_EQ(core::drawnLetter(0.7499f, s), 25);
+    EXPECT_EQ(core::drawnLetter(0.7501f, s), 26);
+    EXPECT_EQ(core::drawnLetter(0.9999999f, s), 26);
+}
+
+class Practice : public testkit::GameFixture {
+protected:
+    void finish() {
+        while (game.state.cursor < 51 && !visible("Dialog"))
+            type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
+    }
+    void choose(std::string_view caption) {
+        const auto& all = ui::commands();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].caption == caption) return ui::runCommand(game, static_cast<int>(i));
+        FAIL() << "no command " << caption;
+    }
+};
+
+TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
+    history.figures = figures({100, 5, 300}, {{'p', {100, 25, 300}}, {'g', {100, 5, 600}}}, 300);
+    const core::LetterShares shares = core::practiceShares(*history.figures);
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    random.values.clear();
+    for (int i = 0; i < 20011; ++i)
+        random.values.push_back(unit(generator));
+
+    const int games = 200;
+    std::array<int, 26> counts{};
+    for (int n = 0; n < games; ++n) {
+        choose("苦手キー練習");
+        advance(4000);
+        for (const std::string& l : game.state.letters)
+            ++counts[static_cast<std::size_t>(l[0] - 'a')];
+    }
+    const double draws = games * 51.0;
+    for (std::size_t i = 0; i < 26; ++i) {
+        // Within four and a half standard deviations of the share.
+        const double mean = draws * shares[i];
+        const double spread = 4.5 * std::sqrt(draws * shares[i] * (1 - shares[i]));
+        EXPECT_NEAR(counts[i], mean, spread) << letters[i];
+    }
+    EXPECT_GT(counts['p' - 'a'], 1.7 * draws / 26);
+}
+
+TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
+    std::string ranking;
+    for (int i = 0; i < 101; ++i)
+        ranking += "9999 59:59:09 000 00 slow\r\n";
+    files.bytes[ranking::rankFileName] = ranking;
+    const int readsBefore = files.reads;
+
+    choose("苦手キー練習");
+    advance(4300);
+    finish();
+    ASSERT_TRUE(visible("Dialog"));
+    EXPECT_EQ(ui.window("Dialog").caption(), "成績 (練習)");
+    EXPECT_EQ(caption("Dialog", "Frame1"), "練習");
+    EXPECT_FALSE(visible("Dialog4")) << "no name entry";
+    EXPECT_FALSE(visible("Dialog5")) << "no place shown";
+    EXPECT_EQ(game.state.cursor, 0);
+    closeByBox("Dialog");
+    advance(5000);
+    EXPECT_EQ(files.bytes[ranking::rankFileName], ranking);
+    EXPECT_EQ(files.reads, readsBefore);
+    EXPECT_EQ(files.writes, 0);
+    ASSERT_EQ(history.games.size(), 1u);
+    EXPECT_EQ(history.games[0].kind, GameKind::Practice);
+
+    // F1 starts the standard game again: placed first, asked for a name, stored as standard.
+    press(ui::keyF1);
+    advance(4300);
+    finish();
+    EXPECT_EQ(ui.window("Dialog").caption(), "成績");
+    EXPECT_EQ(caption("Dialog", "Frame1"), "");
+    EXPECT_TRUE(visible("Dialog4"));
+    advance(1000);
+    ASSERT_EQ(history.games.size(), 2u);
+    EXPECT_EQ(history.games[1].kind, GameKind::Standard);
+}
+
+// The whole road on a real database: two games in which every E is first slipped as R, then
+// 苦手キー練習 from the strip's menu.
+std::filesystem::path madeFolder() {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("pimlet-practice-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+struct DiskHistory {
+    ~DiskHistory() { std::filesystem::remove_all(folder); }
+    std::filesystem::path folder = madeFolder();
+    testkit::RecordingDiagnostics told;
+    platform::SqliteHistory store{folder / platform::historyFileName, told};
+};
+
+class PracticeOnDisk : protected DiskHistory, public testkit::GameFixture {
+protected:
+    PracticeOnDisk() : GameFixture(store) {}
+};
+
+TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
+    std::mt19937 generator(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    random.values.clear();
+    for (int i = 0; i < 5003; ++i)
+        random.values.push_back(unit(generator));
+
+    int wantedInGames = 0;
+    for (int n = 0; n < 2; ++n) {
+        press(ui::keyF1);
+        advance(4000);
+        while (!visible("Dialog")) {
+            const std::string& wanted = game.state.letters[game.state.cursor];
+            advance(250);
+            if (wanted == "e") {
+                type("r");
+                ++wantedInGames;
+                advance(250);
+            }
+            type(wanted);
+        }
+        if (visible("Dialog4")) ui.closeRequest("Dialog4");
+        closeByBox("Dialog");
+        advance(1000);
+    }
+    ASSERT_GT(wantedInGames, 0);
+
+    // Twenty practice games drawn: E comes more than twice as often as in the even draw.
+    const ui::Command& practice = ui::commands()[1];
+    ASSERT_EQ(practice.caption, "苦手キー練習");
+    long es = 0;
+    for (int n = 0; n < 20; ++n) {
+        ui::runCommand(game, 1);
+        advance(4000);
+        es += std::count(game.state.letters.begin(), game.state.letters.end(), "e");
+    }
+    EXPECT_GT(es / 20.0, 2 * 51.0 / 26) << "E drawn " << es << " times in 20 games";
+    while (!visible("Dialog"))
+        type(game.state.letters[game.state.cursor]);
+    advance(1000);
+
+    const auto s = store.statistics();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->games, 3);
+    EXPECT_EQ(s->practiceGames, 1);
+    ASSERT_EQ(s->recent.size(), 3u);
+    EXPECT_EQ(s->recent[2].kind, GameKind::Practice);
+    EXPECT_EQ(s->recent[2].bestSoFar, s->recent[1].bestSoFar) << "no best of its own";
+    EXPECT_TRUE(told.lines.empty());
+}
+
+} // namespace
