@@ -74,6 +74,10 @@ std::vector<int> bestsOf(const Statistics& s) {
     return t;
 }
 
+std::string slipText(const platform::Slip& s) {
+    return std::string(1, s.wanted) + " " + s.typed + " " + std::to_string(s.count);
+}
+
 class History : public ::testing::Test {
 protected:
     History() {
@@ -174,6 +178,185 @@ TEST_F(History, TheFiveMostFrequentSlipsTiesInLetterOrderThenByWhatWasTyped) {
         EXPECT_EQ(s.slips[i].typed, expected[i].typed) << "slip " << i;
         EXPECT_EQ(s.slips[i].count, expected[i].count) << "slip " << i;
     }
+}
+
+TEST_F(History, HitTimesAreKeptToTwoSignificantDigits) {
+    struct Case {
+        int ms;
+        int kept;
+    };
+    const Case cases[] = {
+        {0, 0},         {57, 57},        {99, 99},         {104, 100},         {105, 110},
+        {994, 990},     {995, 1000},     {1049, 1000},     {1050, 1100},       {12345, 12000},
+        {99499, 99000}, {99500, 100000}, {123456, 120000}, {2000000, 2000000},
+    };
+    std::vector<GameRecord> games;
+    for (const Case& c : cases)
+        games.push_back(game(300, {{'k', "k", c.ms}}));
+    SqliteHistory store(file, diagnostics);
+    ASSERT_TRUE(store.recordAll(games));
+    for (const Case& c : cases)
+        EXPECT_EQ(sqlInteger(file, ("SELECT hits FROM letter_hit_times WHERE wanted = 'k' AND ms "
+                                    "= " +
+                                    std::to_string(c.kept))
+                                       .c_str()),
+                  std::count_if(std::begin(cases), std::end(cases),
+                                [&](const Case& o) { return o.kept == c.kept; }))
+            << c.ms << " ms";
+}
+
+TEST_F(History, TheMedianHitTimeOverEveryLetterAsWellAsEachOne) {
+    const Statistics s = figuresOf({
+        game(300, {{'a', "a", 100}, {'b', "b", 400}, {'b', "b", 500}, {'c', "c", 900}}),
+        game(300, {{'a', "a", 120}, {'c', "x", 10}}),
+    });
+    // Hits after 100, 120, 400, 500, 900 ms.
+    EXPECT_EQ(s.medianHitMs, 400);
+    EXPECT_EQ(key(s, 'a').medianHitMs, 110);
+    EXPECT_EQ(key(s, 'b').medianHitMs, 450);
+    EXPECT_EQ(key(s, 'c').medianHitMs, 900);
+}
+
+TEST_F(History, PracticeGamesAreCountedApartAndNeverSetTheBestTime) {
+    auto practice = [](int tenths) {
+        GameRecord g = game(tenths, {{'a', "a", 100}, {'a', "s", 5}});
+        g.kind = platform::GameKind::Practice;
+        return g;
+    };
+    const Statistics s = figuresOf(
+        {practice(200), game(300, {{'a', "a", 100}}), practice(100), game(250, {{'a', "a", 100}})});
+    EXPECT_EQ(s.games, 4);
+    EXPECT_EQ(s.practiceGames, 2);
+    EXPECT_EQ(bestsOf(s), (std::vector<int>{-1, 300, 300, 250}));
+    EXPECT_EQ(s.bestTenths, 250);
+    EXPECT_EQ(s.medianLastTenTenths, 275.0) << "of the standard games";
+    ASSERT_EQ(s.recent.size(), 4u);
+    EXPECT_EQ(s.recent[0].kind, platform::GameKind::Practice);
+    EXPECT_EQ(s.recent[1].kind, platform::GameKind::Standard);
+    EXPECT_EQ(s.recent[0].keystrokes, 2);
+    EXPECT_EQ(s.recent[0].hits, 1);
+    EXPECT_EQ(s.recent[0].misses, 1);
+    EXPECT_EQ(s.keystrokes, 6) << "the letters count the keys of every game";
+}
+
+TEST_F(History, TheLastHundredGamesAreBroughtNumberedFromTheFirstEverStored) {
+    std::vector<GameRecord> games;
+    for (int i = 0; i < 130; ++i)
+        games.push_back(game(i == 3 ? 150 : 400 - i, {{'a', "a", 100}}));
+    SqliteHistory store(file, diagnostics);
+    ASSERT_TRUE(store.recordAll(games));
+    const auto s = store.statistics();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->games, 130);
+    ASSERT_EQ(s->recent.size(), static_cast<std::size_t>(platform::recentGameCount));
+    EXPECT_EQ(s->recent.front().number, 31);
+    EXPECT_EQ(s->recent.front().tenths, 370);
+    EXPECT_EQ(s->recent.back().number, 130);
+    EXPECT_EQ(s->recent.back().tenths, 271);
+    EXPECT_EQ(s->bestTenths, 150) << "the fourth game's, before those brought";
+    EXPECT_GT(s->recent.back().playedAt, 1700000000);
+}
+
+TEST_F(History, SlipsTiedWithTheFifthAreCountedNotCutSilently) {
+    struct Case {
+        std::vector<std::pair<char, const char*>> slips;
+        std::size_t shown;
+        int tied;
+    };
+    const Case cases[] = {
+        {{{'a', "s"},
+          {'a', "s"},
+          {'b', "v"},
+          {'b', "v"},
+          {'c', "x"},
+          {'c', "x"},
+          {'d', "f"},
+          {'d', "f"},
+          {'e', "r"},
+          {'e', "r"},
+          {'f', "g"},
+          {'f', "g"},
+          {'g', "h"},
+          {'g', "h"}},
+         5,
+         2},
+        {{{'a', "s"}, {'a', "s"}, {'b', "v"}, {'c', "x"}, {'d', "f"}, {'e', "r"}}, 5, 0},
+        {{{'a', "s"}, {'b', "v"}}, 2, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        file = folder / ("case" + std::to_string(n++) + ".sqlite");
+        GameRecord g = game(300, {});
+        for (const auto& [wanted, typed] : c.slips)
+            g.keys.push_back({wanted, typed, false, 10});
+        const Statistics s = figuresOf({g});
+        EXPECT_EQ(s.slips.size(), c.shown) << "case " << n;
+        EXPECT_EQ(s.slipsTiedWithLast, c.tied) << "case " << n;
+    }
+}
+
+// A history as the first schema wrote it: three games, their keys, the counts of its trigger.
+void writeFirstSchemaHistory(const fs::path& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    const char* sql = R"sql(
+        CREATE TABLE games (id INTEGER PRIMARY KEY, played_at INTEGER NOT NULL,
+            tenths INTEGER NOT NULL CHECK (tenths >= 0), misses INTEGER NOT NULL,
+            max_combo INTEGER NOT NULL, best_so_far INTEGER NOT NULL);
+        CREATE TABLE keystrokes (game INTEGER NOT NULL REFERENCES games (id),
+            seq INTEGER NOT NULL, wanted TEXT NOT NULL, typed TEXT NOT NULL,
+            hit INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY (game, seq)) WITHOUT ROWID;
+        CREATE INDEX keystrokes_by_letter ON keystrokes (wanted, hit, ms);
+        CREATE INDEX keystrokes_slips ON keystrokes (wanted, typed, hit) WHERE hit = 0;
+        CREATE TABLE letter_totals (wanted TEXT PRIMARY KEY, keystrokes INTEGER NOT NULL,
+            misses INTEGER NOT NULL) WITHOUT ROWID;
+        CREATE TRIGGER keystrokes_counted AFTER INSERT ON keystrokes BEGIN
+            INSERT INTO letter_totals (wanted, keystrokes, misses)
+                VALUES (NEW.wanted, 1, 1 - NEW.hit)
+                ON CONFLICT (wanted) DO UPDATE
+                SET keystrokes = keystrokes + 1, misses = misses + 1 - NEW.hit;
+        END;
+        INSERT INTO games VALUES (1, 1766000000, 300, 1, 20, 300), (2, 1766000100, 250, 2, 30, 250),
+                                 (3, 1766000200, 280, 0, 51, 250);
+        INSERT INTO keystrokes VALUES (1, 0, 'a', 'a', 1, 104), (1, 1, 'b', 'v', 0, 50),
+            (1, 2, 'b', 'b', 1, 400), (2, 0, 'a', 's', 0, 30), (2, 1, 'a', 'a', 1, 300),
+            (2, 2, 'b', 'v', 0, 20), (2, 3, 'b', 'b', 1, 7), (3, 0, 'a', 'a', 1, 201);
+        PRAGMA user_version = 1;
+    )sql";
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(History, AHistoryOfTheFirstSchemaClimbsToTheNewOneWithEveryGame) {
+    writeFirstSchemaHistory(file);
+    SqliteHistory store(file, diagnostics);
+    const auto s = store.statistics();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(sqlInteger(file, "PRAGMA user_version"), SqliteHistory::schemaVersion);
+    EXPECT_EQ(sqlText(file, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(s->games, 3);
+    EXPECT_EQ(s->practiceGames, 0);
+    EXPECT_EQ(timesOf(*s), (std::vector<int>{300, 250, 280}));
+    EXPECT_EQ(bestsOf(*s), (std::vector<int>{300, 250, 250}));
+    ASSERT_EQ(s->recent.size(), 3u);
+    EXPECT_EQ(s->recent[1].playedAt, 1766000100);
+    EXPECT_EQ(s->recent[1].maxCombo, 30);
+    EXPECT_EQ(s->recent[1].keystrokes, 4);
+    EXPECT_EQ(s->recent[1].hits, 2);
+    EXPECT_EQ(s->keystrokes, 8);
+    EXPECT_EQ(key(*s, 'a').medianHitMs, 200); // 100, 200, 300 to the 10 ms
+    EXPECT_EQ(key(*s, 'b').medianHitMs, 204); // 7 and 400
+    ASSERT_EQ(s->slips.size(), 2u);
+    EXPECT_EQ(slipText(s->slips[0]), "b v 2");
+    EXPECT_EQ(slipText(s->slips[1]), "a s 1");
+
+    // The new figures go on from the old ones.
+    ASSERT_TRUE(store.record(game(200, {{'b', "v", 5}, {'b', "b", 9}})));
+    const auto after = store.statistics();
+    EXPECT_EQ(after->games, 4);
+    EXPECT_EQ(after->bestTenths, 200);
+    EXPECT_EQ(slipText(after->slips[0]), "b v 3");
+    EXPECT_TRUE(diagnostics.lines.empty());
 }
 
 TEST_F(History, TheMedianOfTheLastTenGamesLeavesOlderOnesOut) {
@@ -323,6 +506,7 @@ TEST_F(History, AFileThatIsNoHistoryOfOursIsMovedAsideAndANewOneBegun) {
             EXPECT_EQ(timesOf(*store.statistics()), (std::vector<int>{300, 200})) << name;
             ASSERT_EQ(told.lines.size(), 1u) << name;
             EXPECT_NE(told.lines[0].find("pimlet.sqlite.damaged-1"), std::string::npos) << name;
+            EXPECT_EQ(store.statistics()->movedAsideTo, "pimlet.sqlite.damaged-1") << name;
         }
 }
 
