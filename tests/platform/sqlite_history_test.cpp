@@ -299,17 +299,39 @@ TEST_F(History, SlipsTiedWithTheFifthAreCountedNotCutSilently) {
 void writeFirstSchemaHistory(const fs::path& file) {
     sqlite3* db = nullptr;
     sqlite3_open(file.c_str(), &db);
+    // The statements as the first schema wrote them, to the letter: a history must be the
+    // game's exactly.
     const char* sql = R"sql(
-        CREATE TABLE games (id INTEGER PRIMARY KEY, played_at INTEGER NOT NULL,
-            tenths INTEGER NOT NULL CHECK (tenths >= 0), misses INTEGER NOT NULL,
-            max_combo INTEGER NOT NULL, best_so_far INTEGER NOT NULL);
-        CREATE TABLE keystrokes (game INTEGER NOT NULL REFERENCES games (id),
-            seq INTEGER NOT NULL, wanted TEXT NOT NULL, typed TEXT NOT NULL,
-            hit INTEGER NOT NULL, ms INTEGER NOT NULL, PRIMARY KEY (game, seq)) WITHOUT ROWID;
+        CREATE TABLE games (
+            id INTEGER PRIMARY KEY,
+            played_at INTEGER NOT NULL,
+            tenths INTEGER NOT NULL CHECK (tenths >= 0),
+            misses INTEGER NOT NULL,
+            max_combo INTEGER NOT NULL,
+            -- The best time up to and with this game, set as the game is stored: the chart's
+            -- line is then one plain read of the games in order.
+            best_so_far INTEGER NOT NULL
+        );
+        CREATE TABLE keystrokes (
+            game INTEGER NOT NULL REFERENCES games (id),
+            seq INTEGER NOT NULL,
+            wanted TEXT NOT NULL CHECK (length(wanted) = 1 AND wanted BETWEEN 'a' AND 'z'),
+            typed TEXT NOT NULL,
+            hit INTEGER NOT NULL CHECK (hit IN (0, 1)),
+            ms INTEGER NOT NULL CHECK (ms >= 0),
+            PRIMARY KEY (game, seq)
+        ) WITHOUT ROWID;
+        -- The medians per letter read this index alone, from the middle of each letter's hits.
         CREATE INDEX keystrokes_by_letter ON keystrokes (wanted, hit, ms);
+        -- The slips are the few misses among many hits; with hit in it the index alone answers.
         CREATE INDEX keystrokes_slips ON keystrokes (wanted, typed, hit) WHERE hit = 0;
-        CREATE TABLE letter_totals (wanted TEXT PRIMARY KEY, keystrokes INTEGER NOT NULL,
-            misses INTEGER NOT NULL) WITHOUT ROWID;
+        -- What each letter was wanted and missed, kept up to date with every key stored: the
+        -- counts come from 26 rows instead of every key of every game.
+        CREATE TABLE letter_totals (
+            wanted TEXT PRIMARY KEY,
+            keystrokes INTEGER NOT NULL,
+            misses INTEGER NOT NULL
+        ) WITHOUT ROWID;
         CREATE TRIGGER keystrokes_counted AFTER INSERT ON keystrokes BEGIN
             INSERT INTO letter_totals (wanted, keystrokes, misses)
                 VALUES (NEW.wanted, 1, 1 - NEW.hit)
