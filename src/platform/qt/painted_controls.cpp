@@ -1,5 +1,6 @@
 #include "platform/qt/painted_controls.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
 #include <qdrawutil.h>
@@ -7,6 +8,21 @@
 #include <algorithm>
 
 namespace platform::qt {
+
+void LabelWidget::setPlacement(int indent, int raise) {
+    if (indent == indent_ && raise == raise_) return;
+    indent_ = indent;
+    raise_ = raise;
+    update();
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, -raise_), alignment(), text());
+}
 
 void KeyCapWidget::setText(const QString& text) {
     if (text == text_) return;
@@ -20,6 +36,29 @@ void KeyCapWidget::paintEvent(QPaintEvent*) {
     qDrawWinButton(&p, rect(), palette(), false, &face);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+void FrameWidget::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Window);
+    p.fillRect(rect(), face);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    qDrawShadeRect(&p, QRect(0, line, width(), height() - line), palette(), true, 1, 0);
+    if (title_.isEmpty()) return;
+    // The caption starts where the controls inside do, a gap of the face on either side.
+    constexpr int left = 8, gap = 2;
+    const int textWidth = std::min(metrics.horizontalAdvance(title_), width() - left - gap);
+    p.fillRect(QRect(left - gap, 0, textWidth + 2 * gap, metrics.height()), face);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(left, 0, width() - left, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+               title_);
 }
 
 void ChartWidget::setChart(const Chart& chart, bool border) {

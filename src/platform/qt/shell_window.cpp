@@ -1,5 +1,6 @@
 #include "platform/qt/shell_window.h"
 
+#include "platform/qt/caption_fit.h"
 #include "platform/qt/look.h"
 #include "platform/qt/painted_controls.h"
 #include "platform/qt/qt_shell.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -87,18 +87,6 @@ Point screenTwips(const QMouseEvent* e) {
     return {p.x() * twipsPerPixel, p.y() * twipsPerPixel};
 }
 
-// A label that must show its text whole gets a slightly smaller size where the replacement
-// font would cut it. Blanks at the end of a caption show nothing and never count.
-QFont fitted(QFont font, const QString& text, int width) {
-    qsizetype shown = text.size();
-    while (shown > 0 && (text[shown - 1] == u' ' || text[shown - 1] == u'\u3000'))
-        --shown;
-    const QString visible = text.left(shown);
-    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(visible) > width)
-        font.setPixelSize(font.pixelSize() - 1);
-    return font;
-}
-
 QRect pixels(const Rect& r) {
     return {toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height)};
 }
@@ -164,17 +152,19 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
         QWidget* w = nullptr;
         switch (c.kind()) {
         case ControlKind::Label: {
-            auto* label = new QLabel(this);
+            auto* label = new LabelWidget(this);
             label->setTextFormat(Qt::PlainText);
             label->setAutoFillBackground(true);
-            // Labels write their text from the top, as the designs place it.
+            // Labels write their text from the top of the inside of their border; captions
+            // from the left keep the toolkit's indent from a border (applyControl sets it with
+            // the caption's raise).
             label->setAlignment(Qt::AlignTop |
                                 (c.align() == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft));
             if (c.border()) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             w = label;
             break;
         }
-        case ControlKind::Frame: w = new QGroupBox(this); break;
+        case ControlKind::Frame: w = new FrameWidget(this); break;
         case ControlKind::Button: {
             auto* button = new ButtonWidget(this);
             button->graphical = c.graphical();
@@ -272,7 +262,8 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     if (fresh || a.visible != c.visible()) w->setVisible(c.visible());
     const bool coloured = fresh || a.fore != c.foreColour() || a.back != c.backColour();
     const bool text = fresh || a.caption != c.caption() || a.font != c.font() ||
-                      a.rect.width != c.rect().width || a.visible != c.visible();
+                      a.rect.width != c.rect().width || a.rect.height != c.rect().height ||
+                      a.visible != c.visible();
     const QString caption = text ? QString::fromStdString(c.caption()) : QString();
     const QPalette desktop = coloured ? QApplication::palette() : QPalette();
     switch (c.kind()) {
@@ -280,9 +271,20 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         if (coloured)
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
-            setFontOnce(w, c.shrinkToFit() ? fittedFont(a, c, caption, w->contentsRect().width())
-                                           : a.qfont);
-            static_cast<QLabel*>(w)->setText(caption);
+            auto* label = static_cast<LabelWidget*>(w);
+            const int border = label->frameWidth();
+            // The toolkit's indent of a bordered label's caption from the left: half an x.
+            const int indent = border > 0 && c.align() == Align::Left
+                                   ? QFontMetrics(a.qfont).horizontalAdvance(u'x') / 2
+                                   : 0;
+            const QSize inside =
+                w->rect().adjusted(border + indent, border, -border, -border).size();
+            const CaptionFit fit = fittedCaption(a, c, caption, inside, CaptionPlace::Top);
+            QFont font = a.qfont;
+            font.setPixelSize(fit.pixels);
+            setFontOnce(w, font);
+            label->setPlacement(indent, fit.raise);
+            label->setText(caption);
         }
         break;
     case ControlKind::Frame:
@@ -290,13 +292,16 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
             setFontOnce(w, a.qfont);
-            static_cast<QGroupBox*>(w)->setTitle(caption);
+            static_cast<FrameWidget*>(w)->setTitle(caption);
         }
         break;
     case ControlKind::Button: {
         auto* b = static_cast<ButtonWidget*>(w);
         if (text) {
-            setFontOnce(b, a.qfont);
+            const QSize inside = b->rect().adjusted(2, 2, -2, -2).size();
+            QFont font = a.qfont;
+            font.setPixelSize(fittedCaption(a, c, caption, inside, CaptionPlace::Centred).pixels);
+            setFontOnce(b, font);
             b->setText(caption);
         }
         if (fresh || a.enabled != c.enabled()) b->setEnabled(c.enabled());
@@ -337,7 +342,10 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         if (coloured)
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
-            setFontOnce(w, a.qfont);
+            const QSize inside = w->rect().adjusted(2, 2, -2, -2).size();
+            QFont font = a.qfont;
+            font.setPixelSize(fittedCaption(a, c, caption, inside, CaptionPlace::Centred).pixels);
+            setFontOnce(w, font);
             static_cast<KeyCapWidget*>(w)->setText(caption);
         }
         break;
@@ -357,21 +365,23 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
     if (c.kind() != ControlKind::Image || model.visible()) a.picture = c.picture().get();
 }
 
-QFont ShellWindow::fittedFont(Applied& a, const Control& c, const QString& caption, int width) {
-    QFont font = a.qfont;
-    // Measuring loads the font: an empty or hidden caption needs none, and a caption of the
-    // same length in the same label (the running time) keeps the size found for the last.
-    if (caption.isEmpty() || !c.visible()) return font;
-    if (a.fittedLength == caption.size() && a.fittedWidth == width && a.fittedFont == c.font()) {
-        font.setPixelSize(a.fittedPixels);
-        return font;
+CaptionFit ShellWindow::fittedCaption(Applied& a, const Control& c, const QString& caption,
+                                      QSize inside, CaptionPlace place) {
+    // Measuring loads the font: an empty or hidden caption needs none. A caption the control
+    // showed last keeps its fit, and so does one of the same length in a label that shows its
+    // text whole (the running time, whose digits all stand alike).
+    if (caption.trimmed().isEmpty() || !c.visible()) return {a.qfont.pixelSize(), 0};
+    const bool same = a.fittedInside == inside && a.fittedFont == c.font() &&
+                      (a.fittedCaption == caption ||
+                       (c.shrinkToFit() && a.fittedCaption.size() == caption.size()));
+    if (!same) {
+        a.fit = fitCaption(a.qfont, caption, inside, place,
+                           c.shrinkToFit() || place == CaptionPlace::Centred);
+        a.fittedCaption = caption;
+        a.fittedInside = inside;
+        a.fittedFont = c.font();
     }
-    font = fitted(font, caption, width);
-    a.fittedLength = caption.size();
-    a.fittedWidth = width;
-    a.fittedFont = c.font();
-    a.fittedPixels = font.pixelSize();
-    return font;
+    return a.fit;
 }
 
 void ShellWindow::place(QPoint topLeft) {

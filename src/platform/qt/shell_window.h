@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/qt/caption_fit.h"
 
 #include <QFont>
 #include <QWidget>
@@ -55,13 +56,14 @@ private:
         bool enabled = false;
         const Picture* picture = nullptr;
         bool pictureStale = false;
-        qsizetype fittedLength = -1;
-        int fittedWidth = -1;
+        QString fittedCaption; // what `fit` was found for
+        QSize fittedInside;
         Font fittedFont;
-        int fittedPixels = 0;
+        CaptionFit fit;
     };
 
-    QFont fittedFont(Applied& a, const Control& c, const QString& caption, int width);
+    CaptionFit fittedCaption(Applied& a, const Control& c, const QString& caption, QSize inside,
+                             CaptionPlace place);
     bool mouse(QEvent* e, const Surface& surface);
     // Moves the real window where the model has it.
     void place(QPoint topLeft);

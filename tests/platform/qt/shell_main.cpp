@@ -1,4 +1,6 @@
 // The shell tests need a QApplication; they run under QT_QPA_PLATFORM=offscreen.
+#include "platform/qt/look.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
     // Also when ctest lists the tests: the shell tests never need a real display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The fonts the game draws with, as it finds them on the player's machine.
+    platform::qt::installFontSubstitutes();
     return RUN_ALL_TESTS();
 }

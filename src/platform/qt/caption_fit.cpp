@@ -1,0 +1,100 @@
+#include "platform/qt/caption_fit.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include <algorithm>
+#include <optional>
+
+namespace platform::qt {
+
+namespace {
+
+constexpr int smallestPixels = 7;
+
+struct Ink {
+    int top = 0, bottom = -1; // rows from the top of the first line, both inside the ink
+    int width = 0;            // the widest line's advance
+    int lines = 1;
+};
+
+QString withoutTrailingBlanks(const QString& text) {
+    qsizetype shown = text.size();
+    while (shown > 0 && (text[shown - 1] == u' ' || text[shown - 1] == u'\u3000'))
+        --shown;
+    return text.left(shown);
+}
+
+// The rows the caption's ink covers as the toolkit draws it, lines one font height apart. The
+// font's own boxes miss the rows that a bold made from the regular face adds, so the caption
+// is drawn and its rows read.
+Ink inkOf(const QFont& font, const QStringList& lines) {
+    const QFontMetrics m(font);
+    Ink ink;
+    ink.lines = static_cast<int>(lines.size());
+    QString shown;
+    for (int i = 0; i < ink.lines; ++i) {
+        const QString line = withoutTrailingBlanks(lines[i]);
+        ink.width = std::max(ink.width, m.horizontalAdvance(line));
+        shown += (i ? QStringLiteral("\n") : QString()) + line;
+    }
+    if (shown.trimmed().isEmpty()) return ink;
+    const int pad = m.height();
+    QImage image(ink.width + 2 * pad, ink.lines * m.height() + 2 * pad, QImage::Format_Alpha8);
+    image.fill(0);
+    {
+        QPainter p(&image);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.drawText(QRect(pad, pad, ink.width + pad, ink.lines * m.height() + pad),
+                   Qt::AlignLeft | Qt::AlignTop, shown);
+    }
+    int top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        if (std::any_of(row, row + image.width(), [](uchar a) { return a != 0; })) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    if (bottom >= 0) {
+        ink.top = top - pad;
+        ink.bottom = bottom - pad;
+    }
+    return ink;
+}
+
+// How many rows the caption must stand higher (lower, where negative) to fit, or nullopt where
+// no shift makes it fit.
+std::optional<int> shiftNeeded(const QFont& font, const Ink& ink, int height, CaptionPlace place) {
+    if (ink.bottom < ink.top) return 0;
+    if (ink.bottom - ink.top + 1 > height) return std::nullopt;
+    if (place == CaptionPlace::Centred) {
+        // The toolkit centres the lines' height; the ink lies where the font puts it in them.
+        const int top = (height - ink.lines * QFontMetrics(font).height()) / 2;
+        const bool fits = top + ink.top >= 0 && top + ink.bottom <= height - 1;
+        return fits ? std::optional<int>(0) : std::nullopt;
+    }
+    if (ink.top < 0) return ink.top;
+    return std::max(0, ink.bottom - (height - 1));
+}
+
+} // namespace
+
+CaptionFit fitCaption(const QFont& design, const QString& caption, QSize inside, CaptionPlace place,
+                      bool wholeWidth) {
+    QFont font = design;
+    const QStringList lines = caption.split(u'\n');
+    for (;;) {
+        const Ink ink = inkOf(font, lines);
+        const std::optional<int> raise = shiftNeeded(font, ink, inside.height(), place);
+        const bool wide = wholeWidth && ink.width > inside.width();
+        if ((raise && !wide) || font.pixelSize() <= smallestPixels)
+            return {font.pixelSize(), raise.value_or(0)};
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+}
+
+} // namespace platform::qt
