@@ -288,10 +288,18 @@ TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
     s.accuracy = 0.987654;
     s.bestTenths = 599;
     s.medianLastTenTenths = 9999.5;
-    for (int i = 0; i < 99999; ++i) {
-        s.tenths.push_back(600 + (i * 37) % 9000);
-        s.bestSoFar.push_back(599);
-    }
+    s.practiceGames = 9999;
+    s.medianHitMs = 99999;
+    for (int i = 0; i < recentGameCount; ++i)
+        s.recent.push_back({.number = 99900 + i,
+                            .playedAt = 4'000'000'000 + i * 3600,
+                            .kind = i % 3 ? GameKind::Standard : GameKind::Practice,
+                            .tenths = 600 + (i * 37) % 9000,
+                            .misses = 99 + i % 900,
+                            .maxCombo = i % 51,
+                            .keystrokes = 9999,
+                            .hits = 51,
+                            .bestSoFar = 599});
     for (std::size_t k = 0; k < s.keys.size(); ++k)
         s.keys[k] = {.keystrokes = 99999,
                      .misses = 9999,
