@@ -12,33 +12,39 @@ namespace core {
 using namespace platform;
 
 WindowDesign resultsWindowDesign() {
-    WindowDesign w{.name = "Dialog", .caption = "成績", .rect = {8025, 4635, 3360, 1800}};
-    ControlDesign frame = frame1({120, 0, 3135, 1695});
-    frame.fore = Colour::rgb(0, 0, 0);
-    w.controls.push_back(frame);
+    using namespace resultsWindow;
+    WindowDesign w{
+        .name = std::string(window.name), .caption = "成績", .rect = {8025, 4635, 3360, 1800}};
+    ControlDesign strip = frame1({120, 0, 3135, 1695});
+    strip.fore = Colour::rgb(0, 0, 0);
+    w.controls.push_back(strip);
 
-    auto label = [](std::string name, Rect r, std::string caption, bool border) {
-        return ControlDesign{.name = std::move(name),
-                             .parent = "Frame1",
+    // The design captions each value label with its own name until a game fills it.
+    auto label = [](ControlName name, Rect r, std::string caption, bool border) {
+        return ControlDesign{.name = std::string(name.name),
+                             .parent = std::string(frame.name),
                              .rect = r,
                              .caption = std::move(caption),
                              .border = border};
     };
-    w.controls.push_back(label("Label1", {120, 240, 975, 255}, "タイム", false));
-    w.controls.push_back(label("Label3", {1200, 240, 1695, 255}, "Label3", true));
-    w.controls.push_back(label("Label2", {120, 600, 735, 255}, "ミス", false));
-    w.controls.push_back(label("Label4", {1200, 600, 1695, 255}, "Label4", true));
-    w.controls.push_back(label("Label5", {120, 960, 975, 255}, "MAXコンボ", false));
-    w.controls.push_back(label("Label6", {1200, 960, 1695, 255}, "Label6", true));
-    w.controls.push_back(label("Label7", {120, 1320, 975, 255}, "タイプ速度", false));
-    w.controls.push_back(label("Label8", {1200, 1320, 1695, 255}, "Label8", true));
+    auto value = [&label](ControlName name, Rect r) {
+        return label(name, r, std::string(name.name), true);
+    };
+    w.controls.push_back(label(timeHeading, {120, 240, 975, 255}, "タイム", false));
+    w.controls.push_back(value(time, {1200, 240, 1695, 255}));
+    w.controls.push_back(label(missesHeading, {120, 600, 735, 255}, "ミス", false));
+    w.controls.push_back(value(misses, {1200, 600, 1695, 255}));
+    w.controls.push_back(label(maxComboHeading, {120, 960, 975, 255}, "MAXコンボ", false));
+    w.controls.push_back(value(maxCombo, {1200, 960, 1695, 255}));
+    w.controls.push_back(label(speedHeading, {120, 1320, 975, 255}, "タイプ速度", false));
+    w.controls.push_back(value(speed, {1200, 1320, 1695, 255}));
     return w;
 }
 
 void installResultsWindow(Pimlet& g) {
     g.ui.addDesign(resultsWindowDesign());
     // The close box is the only way out of the results: it gives the main window back.
-    g.ui.on("Dialog").closed = [&g] {
+    g.ui.on(resultsWindow::window).closed = [&g] {
         g.form1().setEnabled(true);
         g.showMain();
     };
@@ -60,16 +66,17 @@ void completeGame(Pimlet& g) {
     const GameState& s = g.state;
     ui::pictureOnFinish(g);
     g.form1().setEnabled(false);
-    g.ui.show("Dialog");
-    Window& results = g.ui.window("Dialog");
+    g.ui.show(resultsWindow::window);
+    Window& results = g.ui.window(resultsWindow::window);
     // A practice game says so: it is not placed and asks for no name.
     results.setCaption(g.practice ? "成績 (練習)" : "成績");
-    results.control("Frame1").setCaption(g.practice ? "練習" : "");
-    results.control("Label4").setCaption(std::to_string(s.missCount) + " 回");
-    results.control("Label6").setCaption(std::to_string(s.maxCombo) + " COMBO");
-    results.control("Label8").setCaption("秒間 " + speedTextOf(s.elapsedTenths) + " 文字");
+    results.control(resultsWindow::frame).setCaption(g.practice ? "練習" : "");
+    results.control(resultsWindow::misses).setCaption(std::to_string(s.missCount) + " 回");
+    results.control(resultsWindow::maxCombo).setCaption(std::to_string(s.maxCombo) + " COMBO");
+    results.control(resultsWindow::speed)
+        .setCaption("秒間 " + speedTextOf(s.elapsedTenths) + " 文字");
     stopStopwatch(g);
-    results.control("Label3").setCaption(s.timeText);
+    results.control(resultsWindow::time).setCaption(s.timeText);
     // The ranking places the result here; a practice game leaves the ranking file alone.
     if (g.practice)
         g.state.cursor = 0;

@@ -6,6 +6,20 @@
 
 namespace core {
 
+// The results window, each figure a heading and the bordered value beside it.
+namespace resultsWindow {
+inline constexpr platform::WindowName window{"Dialog"};
+inline constexpr platform::ControlName frame = platform::windowFrame;
+inline constexpr platform::ControlName timeHeading{"Label1"};
+inline constexpr platform::ControlName time{"Label3"};
+inline constexpr platform::ControlName missesHeading{"Label2"};
+inline constexpr platform::ControlName misses{"Label4"};
+inline constexpr platform::ControlName maxComboHeading{"Label5"};
+inline constexpr platform::ControlName maxCombo{"Label6"};
+inline constexpr platform::ControlName speedHeading{"Label7"};
+inline constexpr platform::ControlName speed{"Label8"};
+} // namespace resultsWindow
+
 // The results window "成績": time, misses, longest run and letters per second.
 platform::WindowDesign resultsWindowDesign();
 void installResultsWindow(Pimlet& g);

@@ -39,6 +39,7 @@ struct Surface {
     int index = -1;
 
     friend bool operator==(const Surface&, const Surface&) = default;
+    static Surface of(ControlName c) { return {std::string(c.name), c.index}; }
     friend bool operator==(const Surface& s, ControlName c) {
         return s.control == c.name && s.index == c.index;
     }

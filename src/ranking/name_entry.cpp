@@ -1,11 +1,13 @@
 #include "ranking/name_entry.h"
 
+#include "core/completion.h"
 #include "ranking/rank_file.h"
 #include "ranking/save_failed.h"
 
 namespace ranking {
 
 using namespace platform;
+using namespace nameEntry;
 
 namespace {
 
@@ -17,9 +19,9 @@ constexpr int enterKey = 13;
 // lines on disk: another copy of the game may have stored results since.
 void storeName(core::Pimlet& g) {
     core::GameState& s = g.state;
-    const Window* entry = g.ui.find("Dialog4");
+    const Window* entry = g.ui.find(window);
     // A name entry closed by its close box is gone with its text: the name is empty.
-    const std::string name = entry ? entry->control("Text1").caption() : std::string();
+    const std::string name = entry ? entry->control(nameBox).caption() : std::string();
     std::string line = s.rankLines[static_cast<std::size_t>(s.rankIndex)];
     line += ' ';
     line += storedName(name);
@@ -38,55 +40,55 @@ void storeName(core::Pimlet& g) {
 } // namespace
 
 WindowDesign nameEntryDesign() {
-    return {.name = "Dialog4",
+    return {.name = std::string(window.name),
             .rect = {10050, 8145, 2760, 930},
             .controls = {frame1({120, 0, 2535, 855}, "1 位"),
-                         {.name = "Label1",
-                          .parent = "Frame1",
+                         {.name = std::string(time.name),
+                          .parent = std::string(frame.name),
                           .rect = {120, 240, 1815, 255},
                           .caption = "00:00:00"},
-                         {.name = "Text1",
+                         {.name = std::string(nameBox.name),
                           .kind = ControlKind::TextBox,
-                          .parent = "Frame1",
+                          .parent = std::string(frame.name),
                           .rect = {120, 480, 1695, 270},
                           .back = sys::Window},
-                         {.name = "Command1",
+                         {.name = std::string(ok.name),
                           .kind = ControlKind::Button,
-                          .parent = "Frame1",
+                          .parent = std::string(frame.name),
                           .rect = {1920, 480, 495, 255},
                           .caption = "OK"}}};
 }
 
 void installNameEntry(core::Pimlet& g) {
     g.ui.addDesign(nameEntryDesign());
-    WindowHandlers& on = g.ui.on("Dialog4");
+    WindowHandlers& on = g.ui.on(window);
     on.click = [&g](const Surface& s) {
-        if (s.control == "Command1") closeNameEntry(g);
+        if (s == ok) closeNameEntry(g);
     };
     on.keyDown = [&g](const std::string& control, const KeyDown& k) {
-        if (control == "Text1" && k.keyCode == enterKey) closeNameEntry(g);
+        if (control == nameBox.name && k.keyCode == enterKey) closeNameEntry(g);
     };
     on.closed = [&g] { closeNameEntry(g); };
 }
 
 void openNameEntry(core::Pimlet& g) {
-    Window& entry = g.ui.window("Dialog4");
-    entry.control("Frame1").setCaption(std::to_string(g.state.rankIndex + 1) + "位");
-    g.ui.show("Dialog4");
+    Window& entry = g.ui.window(window);
+    entry.control(frame).setCaption(std::to_string(g.state.rankIndex + 1) + "位");
+    g.ui.show(window);
     g.timer(core::mainWindow::nameCommitTimer).setEnabled(true);
 }
 
 void closeNameEntry(core::Pimlet& g) {
     // Only hidden, so that the next name entry offers the name typed last; after the close
     // box the window is already gone.
-    if (g.ui.exists("Dialog4")) g.ui.hide("Dialog4");
-    if (g.ui.exists("Dialog")) g.ui.hide("Dialog");
+    if (g.ui.exists(window)) g.ui.hide(window);
+    if (g.ui.exists(core::resultsWindow::window)) g.ui.hide(core::resultsWindow::window);
     g.form1().setEnabled(true);
     g.showMain();
 }
 
 void commitNameEntry(core::Pimlet& g) {
-    const Window* entry = g.ui.find("Dialog4");
+    const Window* entry = g.ui.find(window);
     if (entry && entry->visible()) return;
     storeName(g);
 }
@@ -101,7 +103,7 @@ void storeConfirmedName(core::Pimlet& g) {
 
 void commitPendingNow(core::Pimlet& g) {
     storeName(g);
-    if (g.ui.exists("Dialog4")) g.ui.hide("Dialog4");
+    if (g.ui.exists(window)) g.ui.hide(window);
 }
 
 } // namespace ranking

@@ -4,6 +4,15 @@
 
 namespace ranking {
 
+namespace nameEntry {
+inline constexpr platform::WindowName window{"Dialog4"};
+// The frame's caption is the place.
+inline constexpr platform::ControlName frame = platform::windowFrame;
+inline constexpr platform::ControlName time{"Label1"};
+inline constexpr platform::ControlName nameBox{"Text1"};
+inline constexpr platform::ControlName ok{"Command1"};
+} // namespace nameEntry
+
 // The name entry of a result among the best ten: its place, its time and a box for the name.
 platform::WindowDesign nameEntryDesign();
 void installNameEntry(core::Pimlet& g);

@@ -17,7 +17,8 @@ void readIntoState(core::Pimlet& g) {
         readRankFile(g.sys.files).value_or(std::vector<std::string>{});
     s.lineCount = static_cast<std::int16_t>(lines.size());
     // An open best-ten window shows what was read, keys included, until the next F2.
-    if (g.ui.exists("Dialog3")) fillBestTen(g.ui.window("Dialog3"), lines, DisplayMode::WholeLine);
+    if (g.ui.exists(bestTen::window))
+        fillBestTen(g.ui.window(bestTen::window), lines, DisplayMode::WholeLine);
     Placed placed =
         placeLine(lines, recordLine(s.elapsedTenths, s.timeText, s.missCount, s.maxCombo));
     s.rankLines = std::move(placed.lines);
@@ -43,7 +44,7 @@ void placeResult(core::Pimlet& g) {
     if (s.elapsedTenths == 0) return;
     // One result waits for its name at a time: it is stored before the next is placed.
     if (namePending(g)) commitPendingNow(g);
-    g.ui.window("Dialog4").control("Label1").setCaption(s.timeText);
+    g.ui.window(nameEntry::window).control(nameEntry::time).setCaption(s.timeText);
 
     readIntoState(g);
     if (s.rankIndex < 10) {

@@ -5,17 +5,18 @@ namespace ranking {
 using namespace platform;
 
 WindowDesign rankPopupDesign() {
-    return {.name = "Dialog5",
+    using namespace rankPopup;
+    return {.name = std::string(window.name),
             .frame = WindowFrame::FixedSingle,
             .inTaskbar = true,
             .placement = Placement::Centred,
             .rect = {0, 0, 960, 345},
-            .controls = {{.name = "Label1",
+            .controls = {{.name = std::string(place.name),
                           .rect = {120, 0, 495, 255},
                           .caption = "1",
                           .font = {gothic, 14.25},
                           .align = Align::Centre},
-                         {.name = "Label2",
+                         {.name = std::string(placeUnit.name),
                           .rect = {600, 120, 255, 255},
                           .caption = "位",
                           .font = {pGothic, 9}}}};
@@ -23,7 +24,7 @@ WindowDesign rankPopupDesign() {
 
 void installRankPopup(core::Pimlet& g) {
     g.ui.addDesign(rankPopupDesign());
-    g.ui.on("Dialog5").closed = [&g] { g.showMain(); };
+    g.ui.on(rankPopup::window).closed = [&g] { g.showMain(); };
 }
 
 void showRankPopup(core::Pimlet& g, int place) {
@@ -31,12 +32,12 @@ void showRankPopup(core::Pimlet& g, int place) {
     Timer& close = g.timer(core::mainWindow::rankPopupTimer);
     close.setEnabled(false);
     close.setEnabled(true);
-    g.ui.window("Dialog5").control("Label1").setCaption(std::to_string(place));
-    g.ui.show("Dialog5");
+    g.ui.window(rankPopup::window).control(rankPopup::place).setCaption(std::to_string(place));
+    g.ui.show(rankPopup::window);
 }
 
 void endRankPopup(core::Pimlet& g) {
-    g.ui.hide("Dialog5");
+    g.ui.hide(rankPopup::window);
     g.timer(core::mainWindow::rankPopupTimer).setEnabled(false);
     g.showMain();
 }

@@ -4,6 +4,12 @@
 
 namespace ranking {
 
+namespace rankPopup {
+inline constexpr platform::WindowName window{"Dialog5"};
+inline constexpr platform::ControlName place{"Label1"};
+inline constexpr platform::ControlName placeUnit{"Label2"};
+} // namespace rankPopup
+
 // The small window that announces a place from 11 to 100 for three seconds.
 platform::WindowDesign rankPopupDesign();
 void installRankPopup(core::Pimlet& g);

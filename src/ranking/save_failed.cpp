@@ -3,17 +3,18 @@
 namespace ranking {
 
 using namespace platform;
+using namespace saveFailed;
 
 WindowDesign saveFailedDesign() {
-    return {.name = "Dialog8",
+    return {.name = std::string(window.name),
             .caption = "Pimlet",
             .placement = Placement::Centred,
             .rect = {0, 0, 3240, 1095},
-            .controls = {{.name = "Label1",
+            .controls = {{.name = std::string(message.name),
                           .rect = {120, 120, 3000, 255},
                           .caption = "成績を保存できませんでした。",
                           .align = Align::Centre},
-                         {.name = "Command1",
+                         {.name = std::string(ok.name),
                           .kind = ControlKind::Button,
                           .rect = {1185, 540, 870, 375},
                           .caption = "OK"}}};
@@ -21,17 +22,17 @@ WindowDesign saveFailedDesign() {
 
 void installSaveFailed(core::Pimlet& g) {
     g.ui.addDesign(saveFailedDesign());
-    WindowHandlers& on = g.ui.on("Dialog8");
+    WindowHandlers& on = g.ui.on(window);
     on.click = [&g](const Surface& s) {
-        if (s.control != "Command1") return;
-        g.ui.hide("Dialog8");
+        if (s != ok) return;
+        g.ui.hide(window);
         g.showMain();
     };
     on.closed = [&g] { g.showMain(); };
 }
 
 void tellSaveFailed(core::Pimlet& g) {
-    g.ui.show("Dialog8");
+    g.ui.show(window);
 }
 
 } // namespace ranking

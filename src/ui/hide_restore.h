@@ -1,6 +1,10 @@
 #pragma once
 
 #include "core/pimlet.h"
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
+#include "ranking/rank_popup.h"
+#include "ui/keyboard_window.h"
 #include "ui/statistics_window.h"
 
 #include <array>
@@ -13,10 +17,10 @@ inline constexpr std::array<platform::WindowName, 9> hideSlots = {{
     core::mainWindow::window,
     {"Dialog1"},
     {"Dialog2"},
-    {"Dialog3"},
-    {"Dialog4"},
-    {"Dialog5"},
-    {"Dialog6"},
+    ranking::bestTen::window,
+    ranking::nameEntry::window,
+    ranking::rankPopup::window,
+    keyboard::window,
     {"Dialog7"},
     statistics::window,
 }};

@@ -1,3 +1,4 @@
+#include "ranking/save_failed.h"
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
 
@@ -213,7 +214,7 @@ TEST_F(Placement, AnUnreadableFileIsPlayedOnAsIfThereWereNone) {
     ui.click("Dialog4", {"Command1", -1});
     advance(2000);
     EXPECT_EQ(files.bytes[ranking::rankFileName], "x");
-    EXPECT_TRUE(visible("Dialog8"));
+    EXPECT_TRUE(visible(ranking::saveFailed::window));
 }
 
 TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {
@@ -222,13 +223,14 @@ TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {
     files.failWrites = true;
     complete(5000);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(visible("Dialog8"));
-    EXPECT_EQ(active(), "Dialog8");
-    EXPECT_EQ(ui.window("Dialog8").caption(), "Pimlet");
-    EXPECT_EQ(caption("Dialog8", "Label1"), "成績を保存できませんでした。");
+    EXPECT_TRUE(visible(ranking::saveFailed::window));
+    EXPECT_EQ(active(), ranking::saveFailed::window.name);
+    EXPECT_EQ(ui.window(ranking::saveFailed::window).caption(), "Pimlet");
+    EXPECT_EQ(caption(ranking::saveFailed::window, ranking::saveFailed::message),
+              "成績を保存できませんでした。");
     EXPECT_EQ(game.state.cursor, 0);
-    ui.click("Dialog8", {"Command1", -1});
-    EXPECT_FALSE(visible("Dialog8"));
+    ui.click(ranking::saveFailed::window, platform::Surface::of(ranking::saveFailed::ok));
+    EXPECT_FALSE(visible(ranking::saveFailed::window));
     EXPECT_EQ(active(), "Form1");
 }
 
@@ -241,9 +243,9 @@ TEST_F(Placement, AFailedCommitLeavesTheOldFileTellsOnceAndGivesTheKeysBack) {
     clickOk();
     advance(2000);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(visible("Dialog8"));
+    EXPECT_TRUE(visible(ranking::saveFailed::window));
     EXPECT_FALSE(timers.timer("Timer5").enabled());
-    closeByBox("Dialog8");
+    closeByBox(ranking::saveFailed::window);
     EXPECT_EQ(active(), "Form1");
     EXPECT_TRUE(mainEnabled());
 }
@@ -303,7 +305,7 @@ TEST_F(Placement, ALockHeldByAnotherCopyTooLongLeavesTheFileAndTellsThePlayer) {
     files.lockHeld = true;
     advance(2000);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_TRUE(visible("Dialog8"));
+    EXPECT_TRUE(visible(ranking::saveFailed::window));
     EXPECT_FALSE(timers.timer("Timer5").enabled());
 }
 

@@ -2,6 +2,7 @@
 // the old ranking file stays whole, the player is told, and the game stores again once the
 // disk takes writes again.
 
+#include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
 
@@ -48,8 +49,10 @@ protected:
         session.playGame(10);
         EXPECT_TRUE(session.visible("Dialog4"));
         session.finishGame("abc");
-        const bool told = session.visible("Dialog8");
-        if (told) session.ui().click("Dialog8", {"Command1"});
+        const bool told = session.visible(ranking::saveFailed::window);
+        if (told)
+            session.ui().click(ranking::saveFailed::window,
+                               platform::Surface::of(ranking::saveFailed::ok));
         return !told;
     }
 

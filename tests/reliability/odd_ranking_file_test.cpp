@@ -4,6 +4,7 @@
 // stored. The figures printed (time of F2, growth of the largest resident size) go into
 // docs/reliability.md.
 
+#include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
 
@@ -78,7 +79,7 @@ TEST(SpecialRankingFile, F2AnswersAtOnceWithEmptyRowsAndAGameIsToldItWasNotStore
         session.playGame(10);
         ASSERT_TRUE(session.visible("Dialog4")) << "no file to read: the result leads";
         session.finishGame("abc");
-        EXPECT_TRUE(session.visible("Dialog8")) << "the player was not told";
+        EXPECT_TRUE(session.visible(ranking::saveFailed::window)) << "the player was not told";
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);
         if (typeBefore == fs::file_type::regular) {
             EXPECT_EQ(fs::file_size(file), 4ull << 30);

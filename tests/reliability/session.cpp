@@ -38,7 +38,7 @@ void Session::advance(platform::Millis ms) {
     ui_.takeChanges();
 }
 
-bool Session::visible(const std::string& window) const {
+bool Session::visible(std::string_view window) const {
     const platform::Window* w = ui_.find(window);
     return w && w->visible();
 }

@@ -6,6 +6,7 @@
 //   soak [minutes per key phase] [F5/F6/F7 presses] [games]     (defaults: 3, 3000, 200)
 //   soak 60 10000 1000                                          (the full run)
 
+#include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
 
@@ -226,7 +227,7 @@ Outcomes games(Session& session, int count, std::mt19937_64& random, platform::T
         const std::string& name = names[random() % std::size(names)];
         const bool asked = session.visible("Dialog4");
         session.finishGame(name);
-        check(!session.visible("Dialog8"), "a result could not be stored");
+        check(!session.visible(ranking::saveFailed::window), "a result could not be stored");
         const std::vector<std::string> after = rankingLines(files);
         check(after.size() == 101, "the ranking file does not hold 101 lines");
         if (asked) {
