@@ -3,6 +3,7 @@
 #include "platform/qt/painted_controls.h"
 #include "platform/qt/qt_shell.h"
 #include "ranking/rank_popup.h"
+#include "ranking/save_failed.h"
 #include "support/fakes.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
@@ -274,8 +275,8 @@ TEST_F(CaptionInk, HelpAboutTheRankPopUpAndTheSaveFailure) {
         shell.deliver([&] { ranking::showRankPopup(game, place); });
         expectWhole("Dialog5", "rank pop-up " + std::to_string(place));
     }
-    shell.deliver([&] { desktop.show("Dialog8"); });
-    expectWhole("Dialog8", "save failed");
+    shell.deliver([&] { desktop.show(ranking::saveFailed::window); });
+    expectWhole(std::string(ranking::saveFailed::window.name), "save failed");
 }
 
 TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
