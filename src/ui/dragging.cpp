@@ -1,5 +1,7 @@
 #include "ui/dragging.h"
 
+#include "ui/picture_window.h"
+
 #include <cmath>
 
 namespace ui {
@@ -76,15 +78,14 @@ void form1CaptureLost(core::Pimlet& g) {
 }
 
 void installPictureDragging(core::Pimlet& g) {
-    WindowHandlers& on = g.ui.on("Dialog7");
-    auto onImage = [](const MouseEvent& e) { return e.surface.control == "Image1"; };
+    using pictureWindow::window;
+    WindowHandlers& on = g.ui.on(window);
+    auto onImage = [](const MouseEvent& e) { return e.surface == pictureWindow::image; };
     on.mouseDown = [&g, onImage](const MouseEvent& e) {
-        if (onImage(e))
-            dragPress(g.ui.window("Dialog7"), g.pictureDrag, e.button, e.shift, e.x, e.y);
+        if (onImage(e)) dragPress(g.ui.window(window), g.pictureDrag, e.button, e.shift, e.x, e.y);
     };
     on.mouseMove = [&g, onImage](const MouseEvent& e) {
-        if (onImage(e))
-            dragMove(g.ui.window("Dialog7"), g.pictureDrag, e.button, e.shift, e.x, e.y);
+        if (onImage(e)) dragMove(g.ui.window(window), g.pictureDrag, e.button, e.shift, e.x, e.y);
     };
     on.mouseUp = [&g, onImage](const MouseEvent& e) {
         if (!onImage(e)) return;

@@ -7,41 +7,45 @@ using namespace platform;
 namespace {
 
 // Both windows open centred at every new opening.
-WindowDesign infoWindow(std::string name, std::string caption, int width, int height) {
-    return {.name = std::move(name),
+WindowDesign infoWindow(WindowName name, std::string caption, int width, int height) {
+    return {.name = std::string(name.name),
             .caption = std::move(caption),
             .placement = Placement::Centred,
             .rect = {0, 0, width, height}};
 }
 
-ControlDesign label(std::string name, Rect r, std::string caption) {
-    return {.name = std::move(name), .parent = "Frame1", .rect = r, .caption = std::move(caption)};
+ControlDesign label(ControlName name, Rect r, std::string caption) {
+    return {.name = std::string(name.name),
+            .parent = std::string(windowFrame.name),
+            .rect = r,
+            .caption = std::move(caption)};
 }
 
 // The key lines, top to bottom. The spacing lines the colons up in the window's gothic font:
 // ideographic spaces (U+3000) and ASCII spaces as they stand, and a full-width colon.
 struct HelpLine {
-    const char* name;
+    ControlName name;
     int top;
     int width;
     const char* caption;
 };
 constexpr HelpLine helpLines[] = {
-    {"Label1", 240, 2775, "開始\u3000\u3000\u3000  \u3000\u3000\uFF1AF1"},
-    {"Label4", 480, 2775, "ランキング\u3000 \u3000 \uFF1AF2"},
-    {"Label5", 720, 2775, "ビープ音設定\u3000\u3000\uFF1AF3 (ON/OFF)"},
-    {"Label9", 960, 2775, "最小化/復元\u3000 \u3000\uFF1AF5 "},
-    {"Label8", 1200, 3255, "画像表示\u3000\u3000\u3000\u3000\uFF1AF6 (表示/非表示)\u3000 "},
-    {"Label7", 1440, 2775, "キーボード表示\u3000\uFF1AF7 "},
-    {"Label2", 1680, 2775, "ヘルプ    \u3000\u3000\u3000\uFF1AF8 "},
-    {"Label3", 1920, 2775, "バージョン情報\u3000\uFF1AF9"},
-    {"Label6", 2160, 2775, "終了\u3000\u3000\u3000\u3000\u3000\u3000\uFF1AAlt + F4"},
+    {help::startLine, 240, 2775, "開始\u3000\u3000\u3000  \u3000\u3000\uFF1AF1"},
+    {help::rankingLine, 480, 2775, "ランキング\u3000 \u3000 \uFF1AF2"},
+    {help::beepLine, 720, 2775, "ビープ音設定\u3000\u3000\uFF1AF3 (ON/OFF)"},
+    {help::hideAllLine, 960, 2775, "最小化/復元\u3000 \u3000\uFF1AF5 "},
+    {help::pictureLine, 1200, 3255,
+     "画像表示\u3000\u3000\u3000\u3000\uFF1AF6 (表示/非表示)\u3000 "},
+    {help::keyboardLine, 1440, 2775, "キーボード表示\u3000\uFF1AF7 "},
+    {help::helpLine, 1680, 2775, "ヘルプ    \u3000\u3000\u3000\uFF1AF8 "},
+    {help::aboutLine, 1920, 2775, "バージョン情報\u3000\uFF1AF9"},
+    {help::quitLine, 2160, 2775, "終了\u3000\u3000\u3000\u3000\u3000\u3000\uFF1AAlt + F4"},
 };
 
 } // namespace
 
 WindowDesign helpWindowDesign() {
-    WindowDesign w = infoWindow("Dialog2", "ヘルプ", 3840, 2595);
+    WindowDesign w = infoWindow(help::window, "ヘルプ", 3840, 2595);
     w.controls.push_back(frame1({120, 0, 3615, 2535}));
     for (const HelpLine& line : helpLines)
         w.controls.push_back(label(line.name, {240, line.top, line.width, 255}, line.caption));
@@ -49,32 +53,32 @@ WindowDesign helpWindowDesign() {
 }
 
 WindowDesign aboutWindowDesign() {
-    WindowDesign w = infoWindow("Dialog1", "Pimlet", 2640, 1290);
+    WindowDesign w = infoWindow(about::window, "Pimlet", 2640, 1290);
     w.controls.push_back(frame1({120, 0, 2415, 1215}, "バージョン情報"));
-    w.controls.push_back({.name = "Picture1",
+    w.controls.push_back({.name = std::string(about::picture.name),
                           .kind = ControlKind::PictureBox,
-                          .parent = "Frame1",
+                          .parent = std::string(windowFrame.name),
                           .rect = {120, 240, 855, 855},
                           .resource = "about.gif"});
-    w.controls.push_back(label("Label1", {1200, 360, 1095, 255}, "ver 1\uFF0E00"));
-    w.controls.push_back(label("Label2", {1200, 600, 1095, 255}, "フリーウェア"));
-    w.controls.push_back(label("Label4", {1200, 840, 975, 255}, "Pim 工房"));
+    w.controls.push_back(label(about::version, {1200, 360, 1095, 255}, "ver 1\uFF0E00"));
+    w.controls.push_back(label(about::licence, {1200, 600, 1095, 255}, "フリーウェア"));
+    w.controls.push_back(label(about::author, {1200, 840, 975, 255}, "Pim 工房"));
     return w;
 }
 
 void installHelpAndAbout(core::Pimlet& g) {
     g.ui.addDesign(helpWindowDesign());
     g.ui.addDesign(aboutWindowDesign());
-    g.ui.on("Dialog2").closed = [&g] { g.showMain(); };
-    g.ui.on("Dialog1").closed = [&g] { g.showMain(); };
+    g.ui.on(help::window).closed = [&g] { g.showMain(); };
+    g.ui.on(about::window).closed = [&g] { g.showMain(); };
 }
 
 void showHelp(core::Pimlet& g) {
-    g.ui.show("Dialog2");
+    g.ui.show(help::window);
 }
 
 void showAbout(core::Pimlet& g) {
-    g.ui.show("Dialog1");
+    g.ui.show(about::window);
 }
 
 } // namespace ui

@@ -4,7 +4,9 @@
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
+#include "ui/help_about.h"
 #include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
 #include "ui/statistics_window.h"
 
 #include <array>
@@ -15,13 +17,13 @@ namespace ui {
 // slot and stays as it is. The statistics window takes the one slot left free.
 inline constexpr std::array<platform::WindowName, 9> hideSlots = {{
     core::mainWindow::window,
-    {"Dialog1"},
-    {"Dialog2"},
+    about::window,
+    help::window,
     ranking::bestTen::window,
     ranking::nameEntry::window,
     ranking::rankPopup::window,
     keyboard::window,
-    {"Dialog7"},
+    pictureWindow::window,
     statistics::window,
 }};
 inline constexpr std::size_t hiddenFlagSlot = 10;

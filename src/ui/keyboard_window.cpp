@@ -48,17 +48,19 @@ std::string letterCaption(int index) {
 } // namespace
 
 WindowDesign keyboardWindowDesign() {
-    WindowDesign w{.name = "Dialog6", .caption = "キーボード", .rect = {7755, 8955, 4065, 1665}};
+    WindowDesign w{.name = std::string(keyboard::window.name),
+                   .caption = "キーボード",
+                   .rect = {7755, 8955, 4065, 1665}};
     w.controls.push_back(frame1({120, 0, 3855, 1575}));
 
     std::vector<ControlDesign> keys(keyCount);
     for (const KeyRun& run : keyRuns) {
         for (int i = 0; i < run.count; ++i) {
             const int index = run.firstIndex + i;
-            keys[index] = {.name = "Command1",
-                           .index = index,
+            keys[index] = {.name = std::string(keyboard::keys.name),
+                           .index = keyboard::keys.at(index).index,
                            .kind = ControlKind::Button,
-                           .parent = "Frame1",
+                           .parent = std::string(keyboard::frame.name),
                            .rect = {run.left + i * keyStep, run.top, run.width, keyHeight},
                            .caption = letterCaption(index),
                            .font = {pGothic, 9},
@@ -77,22 +79,22 @@ void installKeyboardWindow(core::Pimlet& g) {
 }
 
 void clearLetterKeys(core::Pimlet& g) {
-    Window& keyboard = g.ui.window("Dialog6");
+    Window& board = g.ui.window(keyboard::window);
     for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i)
-        keyboard.control("Command1", firstLetterKey + i).setBackColour(unlit);
+        board.control(keyboard::keys.at(firstLetterKey + i)).setBackColour(unlit);
 }
 
 void lightLetterKey(core::Pimlet& g, const std::string& letter) {
     if (letter.size() != 1) return;
     const std::size_t at = keyLetters.find(letter[0]);
     if (at == std::string_view::npos) return;
-    g.ui.window("Dialog6")
-        .control("Command1", firstLetterKey + static_cast<int>(at))
+    g.ui.window(keyboard::window)
+        .control(keyboard::keys.at(firstLetterKey + static_cast<int>(at)))
         .setBackColour(lit);
 }
 
 void showKeyboard(core::Pimlet& g) {
-    g.ui.show("Dialog6");
+    g.ui.show(keyboard::window);
     g.showMain();
 }
 

@@ -10,13 +10,15 @@ constexpr int cycleLength = 14;
 
 WindowDesign pictureWindowDesign() {
     // The title is never seen: the window has no title bar.
-    return {.name = "Dialog7",
+    return {.name = std::string(pictureWindow::window.name),
             .caption = "ﾀﾞｲｱﾛｸﾞ ｷｬﾌﾟｼｮﾝ",
             .frame = WindowFrame::None,
             .rect = {7035, 7410, 135, 120},
             .back = sys::ButtonFace,
             .icon = false,
-            .controls = {{.name = "Image1", .kind = ControlKind::Image, .rect = {0, 0, 0, 0}}}};
+            .controls = {{.name = std::string(pictureWindow::image.name),
+                          .kind = ControlKind::Image,
+                          .rect = {0, 0, 0, 0}}}};
 }
 
 void installPictureWindow(core::Pimlet& g) {
@@ -27,7 +29,7 @@ void setPicture(core::Pimlet& g, const std::string& fileName) {
     PicturePtr picture = g.sys.pictures.load(fileName);
     if (!picture && g.pictureFilesReported.insert(fileName).second)
         g.sys.diagnostics.warn("picture " + fileName + " is missing or unreadable");
-    g.ui.window("Dialog7").control("Image1").setPicture(std::move(picture));
+    g.ui.window(pictureWindow::window).control(pictureWindow::image).setPicture(std::move(picture));
 }
 
 std::string stepPictureName(std::int16_t step) {
@@ -58,20 +60,20 @@ void pictureOnFinish(core::Pimlet& g) {
 
 void togglePictureWindow(core::Pimlet& g) {
     if (g.state.pictureShown != 0) {
-        g.ui.hide("Dialog7");
+        g.ui.hide(pictureWindow::window);
         g.showMain();
         g.state.pictureShown = 0;
         return;
     }
     setPicture(g, "pic1.gif");
-    Window& window = g.ui.window("Dialog7");
-    const Control& image = window.control("Image1");
+    Window& window = g.ui.window(pictureWindow::window);
+    const Control& image = window.control(pictureWindow::image);
     // Without a picture there is no size to take: the window stays as it was.
     if (image.picture()) {
         window.setWidth(image.rect().width);
         window.setHeight(image.rect().height);
     }
-    g.ui.show("Dialog7");
+    g.ui.show(pictureWindow::window);
     g.showMain();
     g.state.pictureShown = 1;
 }

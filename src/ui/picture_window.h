@@ -6,6 +6,11 @@
 
 namespace ui {
 
+namespace pictureWindow {
+inline constexpr platform::WindowName window{"Dialog7"};
+inline constexpr platform::ControlName image{"Image1"};
+} // namespace pictureWindow
+
 // The borderless picture window: one image that steps through 14 pictures as the player hits,
 // shows a miss picture on a miss and an end picture when a game is complete.
 platform::WindowDesign pictureWindowDesign();
