@@ -73,4 +73,24 @@ private:
     std::uint32_t group_ = 0;
 };
 
+// A file of the game's folder that a library opens by its name (the history's database and
+// its companions), looked at without opening it: opening and closing a file of SQLite's would
+// drop the locks SQLite holds on it. The rules are DiskFile::open's, of any size: the file
+// itself when it is a regular file, the target of a link the player owns when that target is a
+// regular file the player owns; anything else is refused.
+struct FileSpot {
+    std::filesystem::path itself; // a link's target, not the link
+    std::uint64_t device = 0;
+    std::uint64_t identity = 0;
+
+    bool sameFileAs(const FileSpot& other) const {
+        return device == other.device && identity == other.identity;
+    }
+};
+DiskFile::Found lookAt(const std::filesystem::path& named, FileSpot& spot);
+
+// Makes an empty file by that name that only the player may read and write (where the system
+// has modes); false when something is there already or nothing can be made.
+bool createPrivateFile(const std::filesystem::path& named);
+
 } // namespace platform

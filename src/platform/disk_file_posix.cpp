@@ -178,6 +178,37 @@ bool DiskFile::replaceWith(const std::string& bytes) {
     return true;
 }
 
+DiskFile::Found lookAt(const fs::path& named, FileSpot& spot) {
+    struct stat st;
+    // A file where its folder should be: there is nothing by that name either.
+    if (::lstat(named.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? DiskFile::Found::Missing
+                                                   : DiskFile::Found::Refused;
+    fs::path path = named;
+    if (S_ISLNK(st.st_mode)) {
+        if (st.st_uid != ::geteuid()) return DiskFile::Found::Refused;
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(named, ec);
+        if (ec || target.empty()) return DiskFile::Found::Refused;
+        path = target.is_absolute() ? target : folderOf(named) / target;
+        // The target must not be a link again, and must be the player's: a link that leads
+        // nowhere is not followed to make a file there.
+        if (::lstat(path.c_str(), &st) != 0 || st.st_uid != ::geteuid())
+            return DiskFile::Found::Refused;
+    }
+    if (!S_ISREG(st.st_mode)) return DiskFile::Found::Refused;
+    spot = {path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return DiskFile::Found::File;
+}
+
+bool createPrivateFile(const fs::path& named) {
+    const int fd =
+        ::open(named.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 void DiskFile::remove() const {
     ::unlink(path_.c_str());
 }

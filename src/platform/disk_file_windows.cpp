@@ -64,6 +64,38 @@ DiskFile::Found DiskFile::open(const fs::path& named, DiskFile& out) {
     return Found::File;
 }
 
+DiskFile::Found lookAt(const fs::path& named, FileSpot& spot) {
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(named, ec);
+    if (status.type() == fs::file_type::not_found) return DiskFile::Found::Missing;
+    if (ec || status.type() != fs::file_type::regular) return DiskFile::Found::Refused;
+    // Opened for no access at all, only to read its identity: nothing of SQLite's is locked.
+    const HANDLE h =
+        CreateFileW(named.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? DiskFile::Found::Missing
+                                                      : DiskFile::Found::Refused;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok =
+        GetFileInformationByHandle(h, &info) && GetFileType(h) == FILE_TYPE_DISK &&
+        !(info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+    CloseHandle(h);
+    if (!ok) return DiskFile::Found::Refused;
+    spot = {named, info.dwVolumeSerialNumber,
+            (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    return DiskFile::Found::File;
+}
+
+bool createPrivateFile(const fs::path& named) {
+    // The player's own folder keeps others out: a file has no mode of its own here.
+    const HANDLE h = CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(h);
+    return true;
+}
+
 DiskFile::Found DiskFile::create(const fs::path& named, DiskFile& out) {
     const HANDLE h = CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,5 +1,7 @@
 #include "platform/sqlite_history.h"
 
+#include "platform/disk_file.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -217,6 +219,9 @@ constexpr const char* slipsQuery = "SELECT wanted, typed, count FROM slip_counts
                                    "ORDER BY count DESC, wanted, typed LIMIT 5";
 constexpr const char* slipTiesQuery = "SELECT count(*) FROM slip_counts WHERE count = ?1";
 
+// The files SQLite keeps beside a database, named after it.
+constexpr const char* companions[] = {"-wal", "-shm", "-journal"};
+
 // How long a write waits for another copy of the game to finish its own.
 constexpr int busyTimeoutMs = 3000;
 
@@ -233,6 +238,12 @@ std::string immutableUri(const fs::path& file) {
         }
     }
     return uri + "?immutable=1";
+}
+
+// Anything by that name, a link that leads nowhere too.
+bool anythingAt(const fs::path& p) {
+    std::error_code ec;
+    return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
 }
 
 bool damaging(int code) {
@@ -399,18 +410,57 @@ void SqliteHistory::warnOnce(const std::string& line) {
     diagnostics_.warn(line);
 }
 
+SqliteHistory::Outcome SqliteHistory::failWith(std::string reason) {
+    lastError_ = std::move(reason);
+    return Outcome::Failed;
+}
+
+SqliteHistory::Outcome SqliteHistory::lookBeforeOpening(bool lookOnly, FileSpot& spot) {
+    DiskFile::Found found = lookAt(file_, spot);
+    // Made here, not by SQLite, so that only the player may read it: every key typed is in
+    // it. The journal and the index SQLite makes beside it get its mode.
+    if (found == DiskFile::Found::Missing && !lookOnly) {
+        if (!createPrivateFile(file_) && lookAt(file_, spot) == DiskFile::Found::Missing)
+            return failWith("it cannot be made in its folder");
+        found = lookAt(file_, spot);
+    }
+    // A FIFO would hang the opening, a device or a link of someone else's would have the game
+    // write where it should not: such a name is left alone, never written through.
+    if (found == DiskFile::Found::Missing) return failWith("it is not there");
+    if (found == DiskFile::Found::Refused) return failWith("it is no regular file of the player's");
+    // SQLite makes the journal and the index beside the file it opens.
+    if (spot.itself.parent_path().lexically_normal() != file_.parent_path().lexically_normal())
+        return failWith("it is a link out of the game's folder");
+    for (const char* companion : companions) {
+        FileSpot beside;
+        fs::path name = spot.itself;
+        name += companion;
+        if (lookAt(name, beside) != DiskFile::Found::Refused) continue;
+        lastError_ =
+            "its companion " + name.filename().string() + " is no regular file of the player's";
+        return Outcome::Damaged;
+    }
+    return Outcome::Done;
+}
+
 SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
+    FileSpot spot;
+    if (const Outcome o = lookBeforeOpening(lookOnly, spot); o != Outcome::Done) return o;
     auto c = std::make_unique<Connection>();
     // A look only reads the file as it stands, for a folder that takes no journal beside it.
-    const std::string name = lookOnly ? immutableUri(file_) : file_.string();
-    const int flags = lookOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI
-                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const std::string name = lookOnly ? immutableUri(spot.itself) : spot.itself.string();
+    // Never made by SQLite (it is made above), and never through a link put there meanwhile.
+    const int flags = (lookOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) |
+                      SQLITE_OPEN_NOFOLLOW;
     const int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->fail(rc);
         lastError_ = c->error;
         return Outcome::Failed;
     }
+    FileSpot opened;
+    if (lookAt(file_, opened) != DiskFile::Found::File || !opened.sameFileAs(spot))
+        return failWith("it was replaced while it was opened");
     sqlite3_extended_result_codes(c->db, 1);
     // Another copy of the game may be writing its game: wait for it rather than fail.
     sqlite3_busy_timeout(c->db, busyTimeoutMs);
@@ -421,7 +471,36 @@ SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
         return o;
     }
     db_ = std::move(c);
+    spot_ = spot;
     return Outcome::Done;
+}
+
+bool SqliteHistory::stillOnDisk() {
+    FileSpot now;
+    return lookAt(file_, now) == DiskFile::Found::File && now.sameFileAs(spot_);
+}
+
+void SqliteHistory::noteCompanions() {
+    for (std::size_t i = 0; i < std::size(companionSpots_); ++i) {
+        fs::path name = spot_.itself;
+        name += companions[i];
+        if (lookAt(name, companionSpots_[i]) != DiskFile::Found::File) companionSpots_[i] = {};
+    }
+}
+
+void SqliteHistory::letGoOfRemovedFile() {
+    close();
+    // SQLite leaves the journal and index of a file no longer under its name where they are,
+    // and would read them as the new file's: those that are still the old file's go.
+    for (std::size_t i = 0; i < std::size(companionSpots_); ++i) {
+        fs::path name = file_;
+        name += companions[i];
+        FileSpot now;
+        if (companionSpots_[i].identity != 0 && lookAt(name, now) == DiskFile::Found::File &&
+            now.sameFileAs(companionSpots_[i]))
+            fs::remove(name);
+        companionSpots_[i] = {};
+    }
 }
 
 SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly) {
@@ -483,16 +562,16 @@ bool SqliteHistory::moveAside() {
     for (int n = 1; n < 1000; ++n) {
         fs::path aside = file_;
         aside += ".damaged-" + std::to_string(n);
-        if (fs::exists(aside, ec) || fs::exists(fs::path(aside) += "-wal", ec)) continue;
+        if (anythingAt(aside) || anythingAt(fs::path(aside) += "-wal")) continue;
         fs::rename(file_, aside, ec);
         if (ec) return false;
         // Its journal and index belong to it: they go along, under its new name.
-        for (const char* part : {"-wal", "-shm"}) {
+        for (const char* part : companions) {
             fs::path from = file_;
             from += part;
             fs::path to = aside;
             to += part;
-            if (fs::exists(from, ec)) fs::rename(from, to, ec);
+            if (anythingAt(from)) fs::rename(from, to, ec);
         }
         movedAsideTo_ = aside.filename().string();
         diagnostics_.warn("the history " + file_.filename().string() + " could not be used (" +
@@ -540,7 +619,10 @@ SqliteHistory::Outcome SqliteHistory::store(std::span<const GameRecord> games) {
     // The statements let go of the caller's texts before the caller does.
     sqlite3_reset(c.insertGame->get());
     sqlite3_reset(c.insertKey->get());
-    if (ok && c.exec("COMMIT")) return Outcome::Done;
+    if (ok && c.exec("COMMIT")) {
+        noteCompanions();
+        return Outcome::Done;
+    }
     const Outcome o = outcome();
     lastError_ = c.error;
     sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -548,6 +630,9 @@ SqliteHistory::Outcome SqliteHistory::store(std::span<const GameRecord> games) {
 }
 
 bool SqliteHistory::storeWithRecovery(std::span<const GameRecord> games) {
+    // A file removed or replaced since it was opened would take the games into a file no one
+    // finds again: the one under the name now is opened, or a new one begun.
+    if (db_ && !stillOnDisk()) letGoOfRemovedFile();
     for (int attempt = 0; attempt < 2; ++attempt) {
         Outcome o = db_ ? Outcome::Done : open();
         if (o == Outcome::Done) o = store(games);
@@ -697,9 +782,10 @@ Statistics SqliteHistory::nothingStored() const {
 }
 
 std::optional<Statistics> SqliteHistory::statistics() {
-    std::error_code ec;
+    if (db_ && !stillOnDisk()) letGoOfRemovedFile();
     // Nothing stored yet: no file is made for a look.
-    if (!db_ && !fs::exists(file_, ec)) return nothingStored();
+    if (FileSpot spot; !db_ && lookAt(file_, spot) == DiskFile::Found::Missing)
+        return nothingStored();
     for (int attempt = 0; attempt < 2; ++attempt) {
         Outcome o = db_ ? Outcome::Done : open();
         Statistics s;

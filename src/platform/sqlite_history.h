@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/disk_file.h"
 #include "platform/services.h"
 
 #include <filesystem>
@@ -47,6 +48,16 @@ private:
     enum class Outcome { Done, Failed, Damaged, Newer };
 
     Outcome open(bool lookOnly = false);
+    Outcome lookBeforeOpening(bool lookOnly, FileSpot& spot);
+    Outcome failWith(std::string reason);
+    // The file under the name is still the one the connection opened: not removed, not
+    // replaced by another.
+    bool stillOnDisk();
+    // The journal and index of the open file, as they are after a store.
+    void noteCompanions();
+    // Closes a file removed or replaced under its name, and takes away what is left of its
+    // journal and index under that name.
+    void letGoOfRemovedFile();
     Outcome prepareSchema(Connection& c, bool lookOnly);
     void close();
     bool moveAside();
@@ -60,6 +71,8 @@ private:
     std::filesystem::path file_;
     Diagnostics& diagnostics_;
     std::unique_ptr<Connection> db_;
+    FileSpot spot_;              // the file db_ has open
+    FileSpot companionSpots_[3]; // its -wal, -shm, -journal
     std::string lastError_;
     // The name the damaged file was given, once one was moved aside.
     std::optional<std::string> movedAsideTo_;

@@ -6,8 +6,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -570,6 +572,215 @@ TEST_F(History, AFolderThatTakesNoFileCostsTheGamesAndOneWarningUntilItWorksAgai
     bad.keys.push_back({'#', "#", true, 5});
     EXPECT_FALSE(store.record(bad));
     EXPECT_EQ(diagnostics.lines.size(), 2u) << "a new failure after it worked is told again";
+}
+
+// Someone else's, as root can make it: nobody's.
+constexpr uid_t nobody = 65534;
+
+bool makeLink(const fs::path& target, const fs::path& link, bool others) {
+    fs::create_symlink(target, link);
+    return !others || ::lchown(link.c_str(), nobody, nobody) == 0;
+}
+
+// Whatever stands under a name, as the folder has it: its type and, for a file, its bytes.
+std::string standing(const fs::path& p) {
+    const auto type = fs::symlink_status(p).type();
+    if (type == fs::file_type::not_found) return "nothing";
+    if (type == fs::file_type::symlink) return "link to " + fs::read_symlink(p).string();
+    if (type == fs::file_type::regular) return "file of " + std::to_string(fs::file_size(p));
+    return "type " + std::to_string(static_cast<int>(type));
+}
+
+TEST_F(History, ANameThatIsNoRegularFileOfThePlayersIsNeitherOpenedNorWrittenThrough) {
+    const fs::path outside = folder / "outside";
+    fs::create_directories(outside);
+    struct Case {
+        const char* name;
+        bool needsRoot;
+        // Makes the thing under the history's name; returns the file it leads to, if any.
+        std::function<fs::path(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        // Opening it would wait for a writer for good.
+        {"a FIFO", false,
+         [](const fs::path& f) {
+             EXPECT_EQ(::mkfifo(f.c_str(), 0644), 0);
+             return fs::path();
+         }},
+        {"a folder", false,
+         [](const fs::path& f) {
+             fs::create_directory(f);
+             return fs::path();
+         }},
+        // The player's own link, which once left /dev/null-journal behind, mode 0666.
+        {"the player's link to /dev/null", false,
+         [](const fs::path& f) {
+             makeLink("/dev/null", f, false);
+             return fs::path("/dev/null");
+         }},
+        {"the player's link to /dev/zero", false,
+         [](const fs::path& f) {
+             makeLink("/dev/zero", f, false);
+             return fs::path("/dev/zero");
+         }},
+        {"the player's link that leads nowhere", false,
+         [](const fs::path& f) {
+             makeLink(f.parent_path() / "nowhere.sqlite", f, false);
+             return f.parent_path() / "nowhere.sqlite";
+         }},
+        // Its journal would be made out there.
+        {"the player's link out of the folder", false,
+         [&outside](const fs::path& f) {
+             std::ofstream(outside / "mine.sqlite").flush();
+             makeLink(outside / "mine.sqlite", f, false);
+             return outside / "mine.sqlite";
+         }},
+        {"someone else's link to the player's file", true,
+         [](const fs::path& f) {
+             std::ofstream(f.parent_path() / "notes.sqlite") << "the player's own notes";
+             EXPECT_TRUE(makeLink("notes.sqlite", f, true));
+             return f.parent_path() / "notes.sqlite";
+         }},
+        {"someone else's link that leads nowhere", true,
+         [](const fs::path& f) {
+             EXPECT_TRUE(makeLink(f.parent_path() / "planted.sqlite", f, true));
+             return f.parent_path() / "planted.sqlite";
+         }},
+        {"the player's link to someone else's file", true,
+         [](const fs::path& f) {
+             const fs::path theirs = f.parent_path() / "theirs.sqlite";
+             std::ofstream(theirs).flush();
+             EXPECT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
+             makeLink(theirs, f, false);
+             return theirs;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        fs::remove_all(folder);
+        fs::create_directories(outside);
+        const fs::path target = c.make(file);
+        std::vector<std::string> before;
+        for (const fs::path& p : {file, target, fs::path(target.string() + "-journal"),
+                                  fs::path(target.string() + "-wal")})
+            before.push_back(p.empty() ? "" : standing(p));
+        testkit::RecordingDiagnostics told;
+        SqliteHistory store(file, told);
+        EXPECT_FALSE(store.record(game(300, {{'a', "a", 100}})));
+        EXPECT_FALSE(store.record(game(200, {{'a', "a", 100}})));
+        EXPECT_FALSE(store.statistics());
+        std::vector<std::string> after;
+        for (const fs::path& p : {file, target, fs::path(target.string() + "-journal"),
+                                  fs::path(target.string() + "-wal")})
+            after.push_back(p.empty() ? "" : standing(p));
+        EXPECT_EQ(after, before) << "nothing made, moved or written";
+        EXPECT_FALSE(fs::exists(folder / "pimlet.sqlite.damaged-1"));
+        ASSERT_EQ(told.lines.size(), 1u) << "told once";
+        const char* reason = c.name == std::string("the player's link out of the folder")
+                                 ? "it is a link out of the game's folder"
+                                 : "it is no regular file of the player's";
+        EXPECT_NE(told.lines[0].find(reason), std::string::npos) << told.lines[0];
+    }
+}
+
+TEST_F(History, ThePlayersOwnLinkToAHistoryBesideItIsFollowed) {
+    SqliteHistory(folder / "real.sqlite", diagnostics).record(game(300, {{'a', "a", 100}}));
+    fs::create_symlink("real.sqlite", file);
+    SqliteHistory store(file, diagnostics);
+    EXPECT_TRUE(store.record(game(200, {{'a', "a", 100}})));
+    EXPECT_EQ(timesOf(*store.statistics()), (std::vector<int>{300, 200}));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(diagnostics.lines.empty());
+}
+
+// A companion that SQLite would open by its name and block on, or write through: the file and
+// its companions are moved aside together, and a new history is begun.
+TEST_F(History, APlantedCompanionIsReportedAndMovedAsideWithTheFile) {
+    struct Case {
+        const char* companion;
+        bool needsRoot;
+        void (*make)(const fs::path&);
+    };
+    const Case cases[] = {
+        {"-wal", false, [](const fs::path& p) { EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"-shm", false, [](const fs::path& p) { EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"-journal", false, [](const fs::path& p) { EXPECT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"-wal", true,
+         [](const fs::path& p) { EXPECT_TRUE(makeLink(p.string() + ".elsewhere", p, true)); }},
+        {"-shm", false, [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.companion) + (c.needsRoot ? ", someone else's link" : ""));
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SqliteHistory(file, diagnostics).record(game(300, {{'a', "a", 100}}));
+        const std::string before = bytesOf(file);
+        const fs::path planted = file.string() + c.companion;
+        c.make(planted);
+        const std::string plantedBefore = standing(planted);
+
+        testkit::RecordingDiagnostics told;
+        SqliteHistory store(file, told);
+        EXPECT_TRUE(store.record(game(200, {{'a', "a", 100}})));
+        EXPECT_EQ(timesOf(*store.statistics()), std::vector<int>{200});
+        const fs::path aside = folder / "pimlet.sqlite.damaged-1";
+        EXPECT_EQ(bytesOf(aside), before);
+        EXPECT_EQ(standing(aside.string() + c.companion), plantedBefore);
+        ASSERT_EQ(told.lines.size(), 1u);
+        EXPECT_NE(told.lines[0].find(planted.filename().string()), std::string::npos)
+            << told.lines[0];
+        EXPECT_NE(told.lines[0].find("pimlet.sqlite.damaged-1"), std::string::npos);
+    }
+}
+
+TEST_F(History, AFileRemovedOrReplacedMeanwhileIsFoundAgainUnderItsName) {
+    const fs::path other = folder / "other.sqlite";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<int> expected; // the times in the file under the name afterwards
+    };
+    const Case cases[] = {
+        {"removed",
+         [this] {
+             for (const char* part : {"", "-wal", "-shm"})
+                 fs::remove(file.string() + part);
+         },
+         {200}},
+        {"replaced by another history",
+         [this, other] {
+             SqliteHistory(other, diagnostics).record(game(100, {{'a', "a", 100}}));
+             fs::rename(other, file);
+         },
+         {100, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        SqliteHistory store(file, diagnostics);
+        ASSERT_TRUE(store.record(game(300, {{'a', "a", 100}})));
+        c.change();
+        EXPECT_TRUE(store.record(game(200, {{'a', "a", 100}})));
+        EXPECT_EQ(timesOf(*store.statistics()), c.expected);
+        EXPECT_EQ(timesOf(*SqliteHistory(file, diagnostics).statistics()), c.expected)
+            << "in the file on disk, not in one only this store still had open";
+    }
+    EXPECT_TRUE(diagnostics.lines.empty());
+}
+
+TEST_F(History, TheFileAndItsCompanionsAreThePlayersAloneWhateverTheUmask) {
+    const mode_t before = ::umask(022);
+    SqliteHistory store(file, diagnostics);
+    ASSERT_TRUE(store.record(game(300, {{'a', "a", 100}})));
+    ::umask(before);
+    for (const char* part : {"", "-wal", "-shm"}) {
+        struct stat st;
+        ASSERT_EQ(::stat((file.string() + part).c_str(), &st), 0) << part;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << part;
+    }
 }
 
 TEST_F(History, TwoCopiesWritingAtOnceLoseNoGame) {
