@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
 
     QTimer::singleShot(f1AtMs, Qt::PreciseTimer, [&] {
         gameStart = Clock::now() + std::chrono::milliseconds(countdownMs);
-        shell.deliver([&] { desktop.keyDown("Form1", "", {112, 0}); });
+        shell.deliver([&] { desktop.keyDown(core::mainWindow::window, "", {112, 0}); });
     });
 
     // One look a second, half-way between ticks, away from the stalls.

@@ -44,10 +44,12 @@ WindowDesign resultsWindowDesign() {
 void installResultsWindow(Pimlet& g) {
     g.ui.addDesign(resultsWindowDesign());
     // The close box is the only way out of the results: it gives the main window back.
-    g.ui.on(resultsWindow::window).closed = [&g] {
-        g.form1().setEnabled(true);
-        g.showMain();
-    };
+    g.ui.on(resultsWindow::window).closed = [&g] { unlockMainWindow(g); };
+}
+
+void unlockMainWindow(Pimlet& g) {
+    g.form1().setEnabled(true);
+    g.showMain();
 }
 
 std::string generalText(double value) {

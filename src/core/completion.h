@@ -32,6 +32,10 @@ std::string generalText(double value);
 // cut to five characters. A game of 0 tenths has no speed: "-".
 std::string speedTextOf(std::int16_t elapsedTenths);
 
+// The results are done with (their close box, or the name entry closed): the main window,
+// locked while they stood, takes the keys again.
+void unlockMainWindow(Pimlet& g);
+
 // The 51st hit: end picture, main window locked, results shown, stopwatch stopped, and the
 // result handed to the ranking. The cursor is 0 afterwards.
 void completeGame(Pimlet& g);

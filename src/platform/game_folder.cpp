@@ -8,8 +8,8 @@ namespace {
 
 bool isGameFolder(const fs::path& folder) {
     std::error_code ec;
-    if (fs::exists(folder / "pimlet.log", ec)) return true;
-    for (const char* picture : {"pic1.gif", "picX.gif", "picE.gif"})
+    if (fs::exists(folder / rankFileName, ec)) return true;
+    for (const std::string& picture : {firstPictureName, missPictureName, endPictureName})
         if (fs::exists(folder / picture, ec)) return true;
     return false;
 }
@@ -33,9 +33,9 @@ GameFolder chooseGameFolder(const FolderEnvironment& env) {
         folder.files = data;
         std::error_code ec;
         fs::create_directories(data, ec);
-        const fs::path first = env.installedShare / "pimlet.log";
-        if (!ec && !fs::exists(data / "pimlet.log", ec) && fs::exists(first, ec))
-            fs::copy_file(first, data / "pimlet.log", ec);
+        const fs::path first = env.installedShare / rankFileName;
+        if (!ec && !fs::exists(data / rankFileName, ec) && fs::exists(first, ec))
+            fs::copy_file(first, data / rankFileName, ec);
     }
     folder.pictures.push_back(folder.files);
     if (!env.installedShare.empty() && env.installedShare != folder.files)

@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// The files of the game's folder, by the names the game gives them.
+inline const std::string rankFileName = "pimlet.log";
+inline const std::string firstPictureName = "pic1.gif"; // then pic2.gif to pic14.gif
+inline const std::string missPictureName = "picX.gif";
+inline const std::string endPictureName = "picE.gif";
+
 // Where the game keeps its files. The game reads and writes its working directory when that
 // folder holds the ranking file or the pictures, or when there is no home to keep them in. An
 // installed game started from the desktop menu runs in the home folder instead, which holds

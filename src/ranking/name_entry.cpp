@@ -83,8 +83,7 @@ void closeNameEntry(core::Pimlet& g) {
     // box the window is already gone.
     if (g.ui.exists(window)) g.ui.hide(window);
     if (g.ui.exists(core::resultsWindow::window)) g.ui.hide(core::resultsWindow::window);
-    g.form1().setEnabled(true);
-    g.showMain();
+    core::unlockMainWindow(g);
 }
 
 void commitNameEntry(core::Pimlet& g) {

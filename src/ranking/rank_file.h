@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/game_folder.h"
 #include "platform/services.h"
 
 #include <array>
@@ -17,7 +18,7 @@ namespace ranking {
 // Lines are kept as the bytes the file holds, never decoded and encoded again: a line the game
 // did not write itself, or that holds bytes code page 932 does not define, is written back
 // byte for byte. Only the display decodes a line, and only a newly typed name is encoded.
-inline const std::string rankFileName = "pimlet.log";
+using platform::rankFileName;
 inline constexpr int rankLineCount = 101;
 
 // The four-digit key holds up to 9999 tenths; longer games are keyed 9999 so that the key

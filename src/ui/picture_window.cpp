@@ -1,5 +1,7 @@
 #include "ui/picture_window.h"
 
+#include "platform/game_folder.h"
+
 namespace ui {
 
 using namespace platform;
@@ -38,7 +40,7 @@ std::string stepPictureName(std::int16_t step) {
 }
 
 void pictureOnStart(core::Pimlet& g) {
-    setPicture(g, "pic1.gif");
+    setPicture(g, firstPictureName);
     g.state.pictureStep = 1;
 }
 
@@ -50,12 +52,12 @@ void pictureOnHit(core::Pimlet& g) {
 }
 
 void pictureOnMiss(core::Pimlet& g) {
-    setPicture(g, "picX.gif");
+    setPicture(g, missPictureName);
     g.state.pictureStep = 0;
 }
 
 void pictureOnFinish(core::Pimlet& g) {
-    setPicture(g, "picE.gif");
+    setPicture(g, endPictureName);
 }
 
 void togglePictureWindow(core::Pimlet& g) {
@@ -65,7 +67,7 @@ void togglePictureWindow(core::Pimlet& g) {
         g.state.pictureShown = 0;
         return;
     }
-    setPicture(g, "pic1.gif");
+    setPicture(g, firstPictureName);
     Window& window = g.ui.window(pictureWindow::window);
     const Control& image = window.control(pictureWindow::image);
     // Without a picture there is no size to take: the window stays as it was.
