@@ -1,6 +1,7 @@
 #include "platform/qt/qt_shell.h"
 
 #include "platform/qt/shell_window.h"
+#include "platform/qt/window_hints.h"
 
 #include <QGuiApplication>
 #include <QMenu>
@@ -124,6 +125,10 @@ void QtShell::apply() {
             }
             if (c.kind == Change::ControlProps) w->applyControl(*model, c.control);
         }
+        // A window shown again that the player or the desktop minimised comes back first.
+        for (const std::string& name : raised)
+            if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
+                unminimise(it->second);
         if (!stacking) raised.clear();
         const QWidget* next = widget(activate);
         const bool nextHasKeys = next && next->isActiveWindow();

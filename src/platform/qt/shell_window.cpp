@@ -239,6 +239,7 @@ void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
         setSkipStates(this, !d.inTaskbar, d.frame == WindowFrame::None);
         const bool first = !shownOnce_;
         shownOnce_ = true;
+        unminimise(this);
         {
             const QScopedValueRollback<bool> own(placing_, true);
             show();
@@ -431,6 +432,7 @@ void ShellWindow::keepInsideScreen() {
 }
 
 void ShellWindow::activate() {
+    unminimise(this);
     activateWindow();
     activateWhenExposed_ = !isActiveWindow();
 }

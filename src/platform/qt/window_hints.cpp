@@ -14,6 +14,13 @@
 
 namespace platform::qt {
 
+// Qt tells the window system: on X11 it maps the minimised window again, which window managers
+// take for the request to restore it.
+void unminimise(QWidget* window) {
+    const Qt::WindowStates state = window->windowState();
+    if (state & Qt::WindowMinimized) window->setWindowState(state & ~Qt::WindowMinimized);
+}
+
 #ifdef PIMLET_HAVE_XCB
 
 namespace {

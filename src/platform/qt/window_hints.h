@@ -15,4 +15,8 @@ void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager);
 // A window without a caption has an empty title; Qt would give it the program's name.
 void clearTitle(QWidget* window);
 
+// Every show of a window shows it: one the player or the desktop minimised comes back as it
+// was. For a hidden window only its state changes, so that it is not mapped minimised.
+void unminimise(QWidget* window);
+
 } // namespace platform::qt

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -92,6 +94,42 @@ TEST_F(Shell, TimerTicksAreDeliveredByTheEventLoop) {
     while (ticks < 3 && wait.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_GE(ticks, 3);
+}
+
+} // namespace
+
+namespace {
+
+// Each way the game shows a window again: a window minimised by the player comes back.
+TEST_F(Shell, EveryShowOfAMinimisedWindowBringsItBack) {
+    desktop.addDesign({.name = "Dialog6", .caption = "キーボード", .rect = {0, 0, 3000, 2000}});
+    struct Case {
+        const char* what;
+        const char* window; // minimised before the show
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"shown while visible", "Dialog6", [&] { desktop.show("Dialog6"); }},
+        {"the main window shown again", "Form1", [&] { desktop.show("Form1"); }},
+    };
+    shell.deliver([&] { desktop.show("Dialog6"); });
+    for (const Case& c : cases) {
+        QWidget* w = shell.widget(c.window);
+        ASSERT_NE(w, nullptr) << c.what;
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(w->isMinimized()) << c.what;
+        shell.deliver(c.show);
+        EXPECT_FALSE(w->isMinimized()) << c.what;
+        EXPECT_TRUE(w->isVisible()) << c.what;
+    }
+    // Hidden while minimised (F5), made visible again: mapped as a normal window.
+    QWidget* keyboard = shell.widget("Dialog6");
+    keyboard->setWindowState(keyboard->windowState() | Qt::WindowMinimized);
+    shell.deliver([&] { desktop.hide("Dialog6"); });
+    ASSERT_FALSE(keyboard->isVisible());
+    shell.deliver([&] { desktop.window("Dialog6").setVisible(true); });
+    EXPECT_TRUE(keyboard->isVisible());
+    EXPECT_FALSE(keyboard->isMinimized()) << "made visible again after a hide";
 }
 
 } // namespace

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# A window the player minimised comes back with the next show of it, under a real window
+# manager (Openbox): F7 brings back the minimised keyboard with the keys left on the strip, F6
+# twice the picture window, and F5 there and back every window it hid, none of them minimised.
+source "$(dirname "$0")/lib.sh"
+binary=$1
+source_dir=$2
+
+command -v openbox >/dev/null || {
+  echo "SKIP: openbox is needed"
+  exit 77
+}
+
+# iconic WINDOW: true while the window manager keeps the window minimised.
+iconic() {
+  xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'
+}
+viewable() {
+  xwininfo -id "$1" | grep -q 'Map State: IsViewable'
+}
+# minimise WINDOW WHAT: as the window manager's button or keys do.
+minimise() {
+  xdotool windowminimize "$1"
+  for _ in $(seq 50); do iconic "$1" && return 0; sleep 0.05; done
+  fail "$2 did not minimise"
+}
+# expect_back WINDOW WHAT: shown, not minimised, and the strip has the keys.
+expect_back() {
+  for _ in $(seq 50); do ! iconic "$1" && viewable "$1" && break; sleep 0.05; done
+  iconic "$1" && fail "$2 is still minimised"
+  viewable "$1" || fail "$2 is not on the screen"
+  for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$main_window" ] && return 0; sleep 0.05; done
+  fail "after $2 came back the keys are on $(xdotool getwindowfocus), not on the strip $main_window"
+}
+
+start_x_server
+start_window_manager openbox
+start_game "$binary" "$source_dir"/assets/*.gif
+focus_main
+xdotool key F7
+keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+  fail "F7 did not show the keyboard"
+
+minimise "$keyboard" "the keyboard"
+focus_main
+xdotool key F7
+expect_back "$keyboard" "F7: the keyboard"
+
+xdotool key F6
+picture=""
+for _ in $(seq 50); do
+  picture=$(xdotool search --onlyvisible --class '^pimlet$' | grep -vx -e "$main_window" -e "$keyboard" |
+    head -n 1) && break
+  sleep 0.1
+done
+[ -n "$picture" ] || fail "F6 did not show the picture window"
+minimise "$picture" "the picture window"
+focus_main
+xdotool key F6 F6
+expect_back "$picture" "F6 twice: the picture window"
+
+minimise "$keyboard" "the keyboard"
+minimise "$picture" "the picture window"
+focus_main
+xdotool key F5
+sleep 0.5
+xdotool key F5
+expect_back "$keyboard" "F5 there and back: the keyboard"
+expect_back "$picture" "F5 there and back: the picture window"
+echo "PASS: F7, F6 and F5 bring back the minimised windows under Openbox, the keys on the strip"
