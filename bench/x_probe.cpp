@@ -26,6 +26,14 @@ namespace {
 using namespace bench;
 using std::chrono::milliseconds;
 
+// How much longer than natively a program may take to answer: under callgrind it runs some
+// fifty times slower.
+int patience = 1;
+
+milliseconds waitUpTo(int ms) {
+    return milliseconds(ms * patience);
+}
+
 struct Options {
     int memoryAtMs = 3000;
     int idleMs = 10000;
@@ -41,6 +49,9 @@ struct Options {
     int letterGapMs = 150;
     int afterMs = 1500; // looked at again this long after the results window
     unsigned seed = 1;
+    // The program runs under callgrind: each phase ends with a dump of its instruction counts,
+    // named for the phase, and every wait for the program is made long enough for it.
+    bool callgrind = false;
     const char* log = "/dev/null";
     std::vector<char*> command;
 };
@@ -50,7 +61,7 @@ struct Options {
         stderr,
         "usage: pimlet_bench_probe [--memory-at MS] [--idle MS] [--f1] [--countdown MS]\n"
         "       [--game MS] [--keys N] [--key-gap MS] [--key-jitter MS] [--misses] [--seed N]\n"
-        "       [--play] [--letters N] [--letter-gap MS] [--after MS]\n"
+        "       [--play] [--letters N] [--letter-gap MS] [--after MS] [--callgrind]\n"
         "       [--log FILE] -- PROGRAM [ARGS...]\n");
     std::exit(2);
 }
@@ -94,6 +105,10 @@ Options parse(int argc, char** argv) {
             number(o.letterGapMs);
         else if (a == "--after")
             number(o.afterMs);
+        else if (a == "--callgrind") {
+            o.callgrind = true;
+            patience = 50;
+        }
         else if (a == "--seed") {
             int s = 0;
             number(s);
@@ -151,6 +166,27 @@ void printPhase(const char* name, pid_t pid, Clock::time_point from, int ms) {
                 static_cast<long long>(b.involuntarySwitches - a.involuntarySwitches));
 }
 
+// Under callgrind: the instruction counts since the last mark are written out, named for the
+// phase that ends here (callgrind_control, which reaches the program through valgrind's
+// gdbserver), and counting starts again from zero.
+void mark(const Options& o, pid_t pid, const char* phase) {
+    if (!o.callgrind) return;
+    const std::string dump = std::string("--dump=") + phase;
+    const std::string target = std::to_string(pid);
+    const pid_t control = fork();
+    if (control < 0) throw std::runtime_error("fork failed");
+    if (control == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        execlp("callgrind_control", "callgrind_control", dump.c_str(), target.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(control, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error(std::string("callgrind_control did not mark ") + phase);
+}
+
 // Types letters (or digits) at random and times each one to the first change of the centre of
 // the window.
 void typeKeys(XSession& x, Window w, const Options& o) {
@@ -165,7 +201,7 @@ void typeKeys(XSession& x, Window w, const Options& o) {
         x.drain();
         const Clock::time_point sent =
             x.typeKey(first + static_cast<unsigned long>(letter(random)));
-        const auto shown = x.waitForDamage(centre, sent + milliseconds(1000));
+        const auto shown = x.waitForDamage(centre, sent + waitUpTo(1000));
         std::printf(" %.3f", shown ? msBetween(sent, *shown) : -1.0);
         std::this_thread::sleep_until(sent + milliseconds(o.keyGapMs + jitter(random)));
     }
@@ -216,25 +252,28 @@ std::optional<char> litLetter(XSession& x, Window keyboard) {
     return lit;
 }
 
-// Plays a whole game as a player does: F7 shows the keyboard window, F1 starts, and each
-// letter is read off the key the keyboard lights and typed. The key that completes the game is
-// timed to the results window mapped and to its first content.
+// Plays a game as a player does: F7 shows the keyboard window, F1 starts, and each letter is
+// read off the key the keyboard lights and typed. Of a whole game (51 letters), the key that
+// completes it is timed to the results window mapped and to its first content; fewer letters
+// leave the game running.
 void playGame(XSession& x, Window main, pid_t pid, const Options& o) {
     x.drain();
     x.typeKey(XK_F7);
-    const auto keyboard = waitForMapOf(x, "キーボード", Clock::now() + milliseconds(5000));
+    const auto keyboard = waitForMapOf(x, "キーボード", Clock::now() + waitUpTo(5000));
     if (!keyboard) throw std::runtime_error("F7 showed no keyboard window");
     x.focus(main);
     x.drain();
     const Clock::time_point f1 = x.typeKey(XK_F1);
     std::this_thread::sleep_until(f1 + milliseconds(o.countdownMs));
+    mark(o, pid, "play-countdown");
+    const bool completes = o.letters >= 51;
     const std::string resultsTitle = "成績";
     bool watchedBefore = false;
     Clock::time_point last{};
     ProcSample before;
     for (int k = 0; k < o.letters; ++k) {
         std::optional<char> letter;
-        for (const auto until = Clock::now() + milliseconds(5000); !letter;) {
+        for (const auto until = Clock::now() + waitUpTo(5000); !letter;) {
             letter = litLetter(x, keyboard->first);
             if (letter) break;
             if (Clock::now() > until)
@@ -242,7 +281,7 @@ void playGame(XSession& x, Window main, pid_t pid, const Options& o) {
                                          " letters the keyboard lights no single key");
             std::this_thread::sleep_for(milliseconds(10));
         }
-        if (k + 1 == o.letters) {
+        if (completes && k + 1 == o.letters) {
             // The results window, if the program made it before showing it: its first paint
             // is then seen however soon it comes after the map.
             if (const auto results = x.findTopLevel(resultsTitle)) {
@@ -250,17 +289,22 @@ void playGame(XSession& x, Window main, pid_t pid, const Options& o) {
                 watchedBefore = true;
             }
             x.drain();
+            before = sampleProcess(pid);
         }
-        if (k + 1 == o.letters) before = sampleProcess(pid);
         last = x.typeKey(XK_a + static_cast<unsigned long>(*letter - 'a'));
         if (k + 1 < o.letters) std::this_thread::sleep_until(last + milliseconds(o.letterGapMs));
     }
-    const auto results = waitForMapOf(x, resultsTitle, last + milliseconds(5000));
+    if (!completes) {
+        std::this_thread::sleep_until(last + milliseconds(o.letterGapMs));
+        mark(o, pid, "hits");
+        return;
+    }
+    const auto results = waitForMapOf(x, resultsTitle, last + waitUpTo(5000));
     if (!results) throw std::runtime_error("no results window after the last letter");
     std::printf("results_map_ms %.3f\n", msBetween(last, results->second));
     if (!watchedBefore) x.watchDamage(results->first);
     const Box everywhere{0, 0, 1 << 15, 1 << 15};
-    const auto painted = x.waitForDamage(everywhere, results->second + milliseconds(5000));
+    const auto painted = x.waitForDamage(everywhere, results->second + waitUpTo(5000));
     std::printf("results_paint_ms %.3f\n", painted ? msBetween(last, *painted) : -1.0);
     std::printf("results_watched_before %d\n", watchedBefore ? 1 : 0);
     std::this_thread::sleep_until(results->second + milliseconds(o.afterMs));
@@ -275,7 +319,7 @@ int run(const Options& o) {
     x.watchRoot();
     const Clock::time_point started = Clock::now();
     const pid_t pid = launch(o);
-    const auto mapped = x.waitForMap(started + milliseconds(30000));
+    const auto mapped = x.waitForMap(started + waitUpTo(30000));
     if (!mapped) {
         std::fprintf(stderr, "probe: no window was mapped\n");
         stop(pid);
@@ -287,28 +331,39 @@ int run(const Options& o) {
     // sees it.
     x.watchDamage(window);
     const Box everywhere{0, 0, 1 << 15, 1 << 15};
-    const auto painted = x.waitForDamage(everywhere, at + milliseconds(5000));
+    const auto painted = x.waitForDamage(everywhere, at + waitUpTo(5000));
     std::printf("first_paint_ms %.3f\n", painted ? msBetween(started, *painted) : -1.0);
     const Box size = x.geometry(window);
     std::printf("window %dx%d+%d+%d\n", size.width, size.height, size.x, size.y);
     x.focus(window);
 
-    const Clock::time_point idleFrom = started + milliseconds(o.memoryAtMs);
+    // Under callgrind the start itself takes seconds: the phases are counted from the window.
+    const Clock::time_point idleFrom = (o.callgrind ? at : started) + milliseconds(o.memoryAtMs);
     std::this_thread::sleep_until(idleFrom);
     const Memory m = memoryOf(pid);
     std::printf("rss_kb %lld\nhwm_kb %lld\n", static_cast<long long>(m.rssKb),
                 static_cast<long long>(m.hwmKb));
     // The history's database (and its journal) open in the program by now.
     std::printf("history_open %d\n", openFilesNamed(pid, ".sqlite"));
-    if (o.idleMs > 0) printPhase("idle", pid, idleFrom, o.idleMs);
+    mark(o, pid, "start");
+    if (o.idleMs > 0) {
+        printPhase("idle", pid, idleFrom, o.idleMs);
+        mark(o, pid, "attract");
+    }
 
     if (o.startGame) {
         x.drain();
         const Clock::time_point f1 = x.typeKey(XK_F1);
+        std::this_thread::sleep_until(f1 + milliseconds(o.countdownMs));
+        mark(o, pid, "f1-countdown");
         printPhase("game", pid, f1 + milliseconds(o.countdownMs), o.gameMs);
+        mark(o, pid, "running");
     }
     if (o.play) playGame(x, window, pid, o);
-    if (o.keys > 0) typeKeys(x, window, o);
+    if (o.keys > 0) {
+        typeKeys(x, window, o);
+        mark(o, pid, "keys");
+    }
     const Memory end = memoryOf(pid);
     std::printf("end_hwm_kb %lld\n", static_cast<long long>(end.hwmKb));
     int status = 0;
