@@ -108,8 +108,7 @@ Options parse(int argc, char** argv) {
         else if (a == "--callgrind") {
             o.callgrind = true;
             patience = 50;
-        }
-        else if (a == "--seed") {
+        } else if (a == "--seed") {
             int s = 0;
             number(s);
             o.seed = static_cast<unsigned>(s);

@@ -20,12 +20,15 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -53,11 +56,17 @@ platform::FolderEnvironment folderEnvironment() {
 #endif
 }
 
+// The sizes a desktop shows a window's own icon at: title bars and task bars 16 to 24 pixels,
+// window switchers 32 to 64, twice the smaller ones on a screen of double density; larger ones
+// come from the icon theme through the desktop entry. Each is read as what it is, a PNG, so
+// that no image plugin is loaded to find out.
 QIcon programIcon() {
     QIcon icon;
-    for (const char* size : {"16", "24", "32", "48", "64", "128"})
-        icon.addFile(QStringLiteral(":/pimlet/pimlet-%1.png").arg(QLatin1String(size)));
-    icon.addFile(QStringLiteral(":/pimlet/pimlet.png"));
+    for (int size : {16, 24, 32, 48, 64}) {
+        QImageReader reader(QStringLiteral(":/pimlet/pimlet-%1.png").arg(size), "png");
+        if (QImage image = reader.read(); !image.isNull())
+            icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    }
     return icon;
 }
 
@@ -143,13 +152,8 @@ int main(int argc, char** argv) {
         else
             core::startProgram(game);
     });
-    // Once the window is up: reading the icon decodes every size of it and loads each of Qt's
-    // image plugins, which kept the first window waiting about 6 ms. The windows already shown
-    // take the icon then, the later ones from the start.
-    QTimer::singleShot(0, [] { QApplication::setWindowIcon(programIcon()); });
-#ifdef PIMLET_SOUND_SERVER
-    // Once the window is up, so that the sound server costs the start nothing.
-    if (!line.options.stats) QTimer::singleShot(0, [&beeper] { beeper.connect(); });
-#endif
+    // Once the first frame is on its way to the screen: the windows already shown take the icon
+    // then, the later ones from the start.
+    shell.afterFirstFrame([] { QApplication::setWindowIcon(programIcon()); });
     return QApplication::exec();
 }

@@ -52,6 +52,9 @@ void startGame(Pimlet& g) {
     resetStopwatch(g);
     s.countdown = 3;
     g.timer(mainWindow::countdownTimer).setEnabled(true);
+    // A game's start gets the sound ready too, should it not be yet: four seconds before the
+    // first letter.
+    g.sys.beeper.prepare();
     ui::pictureOnStart(g);
     dropGameLog(g);
 }

@@ -26,8 +26,9 @@ public:
     PulseBeeper(const PulseBeeper&) = delete;
     PulseBeeper& operator=(const PulseBeeper&) = delete;
 
-    // Starts connecting, once; a beep before it starts connecting too.
+    // Starts connecting, once; a game's start and a beep before it start connecting too.
     void connect();
+    void prepare() override { connect(); }
     void beep() override;
 
     // Unavailable: no server answers now (or the sound library is missing, for good).

@@ -16,6 +16,9 @@ namespace platform {
 class Beeper {
 public:
     virtual ~Beeper() = default;
+    // A game starts: its first beep may come once the countdown is over. A beeper that needs
+    // a while to be ready (a sound server to reach) gets ready from here.
+    virtual void prepare() {}
     virtual void beep() = 0;
 };
 

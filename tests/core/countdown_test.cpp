@@ -39,6 +39,17 @@ TEST_F(Countdown, F1ClearsTheWindowAndStopsTheMarqueeForGood) {
     EXPECT_FALSE(timers.timer("Timer4").enabled());
 }
 
+TEST_F(Countdown, F1GetsTheSoundReadyForTheFirstMissAndTheAttractScreenNeedsNone) {
+    advance(60000);
+    EXPECT_EQ(beeper.preparations, 0) << "a minute of the attract screen";
+    press(ui::keyF1);
+    EXPECT_EQ(beeper.preparations, 1) << "at F1, four seconds before the first letter";
+    EXPECT_EQ(beeper.beeps, 0);
+    advance(4000);
+    press(ui::keyF1);
+    EXPECT_EQ(beeper.preparations, 2) << "every game's start";
+}
+
 TEST_F(Countdown, CountsThreeTwoOneInBluesAndThenShowsTheFirstLetters) {
     scriptLetters("kyoto");
     press(ui::keyF1);

@@ -12,8 +12,10 @@ namespace testkit {
 
 class CountingBeeper final : public platform::Beeper {
 public:
+    void prepare() override { ++preparations; }
     void beep() override { ++beeps; }
     int beeps = 0;
+    int preparations = 0;
 };
 
 // Records the quit instead of ending the test program.

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace platform::qt {
 
@@ -169,6 +170,17 @@ void QtShell::showMenu(const PopupMenu& m) {
     });
     menu_ = menu;
     menu->popup(QPoint(m.screen.x / twipsPerPixel, m.screen.y / twipsPerPixel));
+}
+
+void QtShell::afterFirstFrame(std::function<void()> f) {
+    afterFirstFrame_ = std::move(f);
+}
+
+void QtShell::firstPaint() {
+    if (!afterFirstFrame_) return;
+    // The paint is part of the expose that also flushes the frame to the window system; a
+    // queued call runs once that is done.
+    QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame_, {}), Qt::QueuedConnection);
 }
 
 QMenu* QtShell::menu() const {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ public:
     // Applies what changed and re-arms the timer; for changes made outside an event.
     void settle();
 
+    // Runs f once, just after the first frame of the first window shown has gone to the window
+    // system: what the player needs not see first (the window icon) waits for it.
+    void afterFirstFrame(std::function<void()> f);
+    // A window of the shell painted for the first time.
+    void firstPaint();
+
     QWidget* widget(const std::string& window) const;
     QWidget* widget(const std::string& window, int controlNumber) const;
     Desktop& desktop() { return desktop_; }
@@ -73,6 +80,7 @@ private:
     std::map<std::string, QPointer<ShellWindow>> windows_;
     bool applying_ = false;
     QPointer<QMenu> menu_;
+    std::function<void()> afterFirstFrame_;
 };
 
 } // namespace platform::qt

@@ -438,6 +438,7 @@ void ShellWindow::activate() {
 }
 
 bool ShellWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Paint && !std::exchange(paintedOnce_, true)) shell_.firstPaint();
     // The window manager's frame is known once the window is on the screen.
     if (e->type() == QEvent::Expose && std::exchange(checkFrameWhenExposed_, false) && attached_)
         keepInsideScreen();
@@ -503,15 +504,17 @@ void ShellWindow::keyDown(const std::string& control, QKeyEvent* e) {
 
 void ShellWindow::keyPressEvent(QKeyEvent* e) {
     if (!attached_) return;
-    keyDown("", e);
+    const KeyDown key{virtualKey(e), shiftBits(e->modifiers())};
     // Typed characters, also Enter, Backspace, Escape and auto-repeat; none with Alt held,
     // which makes a menu key of it on the desktop.
-    if (e->modifiers() & Qt::AltModifier) return;
-    const QString text = e->text();
-    for (QChar ch : text) {
-        if (!attached_) return;
-        shell_.deliver([&] { shell_.desktop().keyPress(name_, ch.unicode()); });
-    }
+    const QString text = e->modifiers() & Qt::AltModifier ? QString() : e->text();
+    // One key is one event of the game: the key down and its characters, then one pass of the
+    // changes to the widgets. A window the key down closes or disables takes no character.
+    shell_.deliver([&] {
+        shell_.desktop().keyDown(name_, "", key);
+        for (QChar ch : text)
+            shell_.desktop().keyPress(name_, ch.unicode());
+    });
 }
 
 void ShellWindow::mousePressEvent(QMouseEvent* e) {

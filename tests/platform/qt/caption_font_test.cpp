@@ -83,4 +83,37 @@ TEST_F(CaptionFont, TheTimeLabelShowsItsWholeText) {
     EXPECT_EQ(time->font().pixelSize(), whole) << "blanks at the end never count";
 }
 
+TEST_F(CaptionFont, TheTimeLabelTakesTheLargestSizeThatFitsItsWidth) {
+    // The reference: every size from the design's down, one at a time.
+    auto largestFitting = [](QFont font, const QString& text, int width) {
+        while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > width)
+            font.setPixelSize(font.pixelSize() - 1);
+        return font.pixelSize();
+    };
+    struct Case {
+        int widthPixels;
+        const char* caption;
+    };
+    const Case cases[] = {{41, "00:27:07"}, {36, "00:27:07"}, {30, "00:27:07"},
+                          {25, "00:27:07"}, {10, "00:27:07"}, {60, "00:27:07"},
+                          {41, "11:11:11"}, {41, "88:88:88"}, {24, "00:00"}};
+    for (const Case& c : cases) {
+        shell.deliver([&] {
+            Control& time = desktop.window("Form1").control("Label6");
+            Rect r = time.rect();
+            r.width = c.widthPixels * twipsPerPixel;
+            time.setRect(r);
+            time.setVisible(true);
+            time.setCaption(c.caption);
+        });
+        QLabel* time = label("Form1", "Label6");
+        ASSERT_NE(time, nullptr);
+        QFont design = time->font();
+        design.setPixelSize(11); // 8.25 points at 96 dpi
+        EXPECT_EQ(time->font().pixelSize(), largestFitting(design, QString::fromLatin1(c.caption),
+                                                           time->contentsRect().width()))
+            << c.caption << " in " << c.widthPixels << " px";
+    }
+}
+
 } // namespace
