@@ -42,7 +42,7 @@ WindowDesign resultsWindowDesign() {
 }
 
 void installResultsWindow(Pimlet& g) {
-    g.ui.addDesign(resultsWindowDesign());
+    g.ui.addDesign(resultsWindow::window, resultsWindowDesign);
     // The close box is the only way out of the results: it gives the main window back.
     g.ui.on(resultsWindow::window).closed = [&g] { unlockMainWindow(g); };
 }

@@ -174,7 +174,13 @@ double Window::scaleYToTwips(double y) const {
 
 void Desktop::addDesign(WindowDesign design) {
     std::string name = design.name;
+    designMakers_.erase(name);
     designs_[name] = std::move(design);
+}
+
+void Desktop::addDesign(std::string name, std::function<WindowDesign()> make) {
+    designs_.erase(name);
+    designMakers_[std::move(name)] = std::move(make);
 }
 
 void Desktop::setScreen(int widthTwips, int heightTwips) {
@@ -185,7 +191,14 @@ void Desktop::setScreen(int widthTwips, int heightTwips) {
 Window& Desktop::window(std::string_view name) {
     if (auto it = windows_.find(name); it != windows_.end()) return *it->second;
     auto d = designs_.find(name);
-    if (d == designs_.end()) missing("window", name);
+    if (d == designs_.end()) {
+        auto maker = designMakers_.find(name);
+        if (maker == designMakers_.end()) missing("window", name);
+        WindowDesign made = maker->second();
+        if (made.name != name) missing("window", name);
+        designMakers_.erase(maker);
+        d = designs_.emplace(name, std::move(made)).first;
+    }
     auto w = std::make_unique<Window>(*this, d->second);
     if (d->second.placement == Placement::Centred) {
         w->rect_.left = (screenWidth_ - w->rect_.width) / 2;

@@ -216,6 +216,9 @@ struct Change {
 class Desktop {
 public:
     void addDesign(WindowDesign design);
+    // The design of a window that is made only when the window is first touched: a window the
+    // player never opens costs nothing.
+    void addDesign(std::string name, std::function<WindowDesign()> make);
     WindowHandlers& on(std::string_view window) {
         return handlers_.try_emplace(std::string(window)).first->second;
     }
@@ -275,6 +278,7 @@ private:
                           Point screen) const;
 
     std::map<std::string, WindowDesign, std::less<>> designs_;
+    std::map<std::string, std::function<WindowDesign()>, std::less<>> designMakers_;
     std::map<std::string, WindowHandlers, std::less<>> handlers_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     std::string active_;

@@ -36,7 +36,7 @@ WindowDesign bestTenDesign() {
 }
 
 void installBestTen(core::Pimlet& g) {
-    g.ui.addDesign(bestTenDesign());
+    g.ui.addDesign(window, bestTenDesign);
     g.ui.on(window).closed = [&g] { g.showMain(); };
 }
 

@@ -60,7 +60,7 @@ WindowDesign nameEntryDesign() {
 }
 
 void installNameEntry(core::Pimlet& g) {
-    g.ui.addDesign(nameEntryDesign());
+    g.ui.addDesign(window, nameEntryDesign);
     WindowHandlers& on = g.ui.on(window);
     on.click = [&g](const Surface& s) {
         if (s == ok) closeNameEntry(g);

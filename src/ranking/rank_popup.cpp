@@ -23,7 +23,7 @@ WindowDesign rankPopupDesign() {
 }
 
 void installRankPopup(core::Pimlet& g) {
-    g.ui.addDesign(rankPopupDesign());
+    g.ui.addDesign(rankPopup::window, rankPopupDesign);
     g.ui.on(rankPopup::window).closed = [&g] { g.showMain(); };
 }
 

@@ -21,7 +21,7 @@ WindowDesign saveFailedDesign() {
 }
 
 void installSaveFailed(core::Pimlet& g) {
-    g.ui.addDesign(saveFailedDesign());
+    g.ui.addDesign(window, saveFailedDesign);
     WindowHandlers& on = g.ui.on(window);
     on.click = [&g](const Surface& s) {
         if (s != ok) return;

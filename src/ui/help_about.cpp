@@ -67,8 +67,8 @@ WindowDesign aboutWindowDesign() {
 }
 
 void installHelpAndAbout(core::Pimlet& g) {
-    g.ui.addDesign(helpWindowDesign());
-    g.ui.addDesign(aboutWindowDesign());
+    g.ui.addDesign(help::window, helpWindowDesign);
+    g.ui.addDesign(about::window, aboutWindowDesign);
     g.ui.on(help::window).closed = [&g] { g.showMain(); };
     g.ui.on(about::window).closed = [&g] { g.showMain(); };
 }

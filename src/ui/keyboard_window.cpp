@@ -75,7 +75,7 @@ WindowDesign keyboardWindowDesign() {
 
 void installKeyboardWindow(core::Pimlet& g) {
     // The close box discards the window with its colours; the game does nothing on it.
-    g.ui.addDesign(keyboardWindowDesign());
+    g.ui.addDesign("Dialog6", keyboardWindowDesign);
 }
 
 void clearLetterKeys(core::Pimlet& g) {

@@ -24,7 +24,7 @@ WindowDesign pictureWindowDesign() {
 }
 
 void installPictureWindow(core::Pimlet& g) {
-    g.ui.addDesign(pictureWindowDesign());
+    g.ui.addDesign(pictureWindow::window, pictureWindowDesign);
 }
 
 void setPicture(core::Pimlet& g, const std::string& fileName) {

@@ -308,7 +308,7 @@ void fillStatistics(Window& w, const std::optional<Statistics>& figures) {
 }
 
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
-    g.ui.addDesign(statisticsWindowDesign(opening));
+    g.ui.addDesign(window, [opening] { return statisticsWindowDesign(opening); });
     if (opening == StatisticsOpening::Alone)
         g.ui.on(window).closed = [&g] { endProgram(g); };
     else

@@ -70,6 +70,32 @@ TEST_F(DesktopTest, AWindowIsMadeHiddenFromItsDesignAtFirstTouchAndCentred) {
     EXPECT_EQ(w.control("Command1", 2).rect().left, 480);
 }
 
+TEST_F(DesktopTest, ADesignGivenByItsMakerIsBuiltAtTheWindowsFirstTouchAndOnlyOnce) {
+    int built = 0;
+    desktop.addDesign("Later", [&] {
+        ++built;
+        WindowDesign d = dialog();
+        d.name = "Later";
+        return d;
+    });
+    desktop.on("Later").load = [] {};
+    EXPECT_EQ(built, 0) << "registered only";
+    EXPECT_FALSE(desktop.exists("Later"));
+    desktop.show("Later");
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(desktop.window("Later").caption(), "成績");
+    EXPECT_EQ(desktop.window("Later").control("Command1", 2).rect().left, 480);
+    desktop.discard("Later");
+    desktop.show("Later");
+    EXPECT_EQ(built, 1) << "made anew from the design built before";
+    EXPECT_EQ(desktop.window("Later").control("Label1").caption(), "design");
+}
+
+TEST_F(DesktopTest, AMakerWhoseDesignHasAnotherNameIsAFaultOfTheProgram) {
+    desktop.addDesign("Mislabelled", [] { return dialog(); });
+    EXPECT_DEATH(desktop.window("Mislabelled"), "no window named Mislabelled");
+}
+
 TEST_F(DesktopTest, ClosingByTheCloseBoxDiscardsTheWindowAndItsNextUseMakesItAnew) {
     desktop.show("Dialog");
     desktop.window("Dialog").control("Label1").setCaption("changed");

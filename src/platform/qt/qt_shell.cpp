@@ -177,10 +177,18 @@ void QtShell::afterFirstFrame(std::function<void()> f) {
 }
 
 void QtShell::firstPaint() {
-    if (!afterFirstFrame_) return;
+    if (std::exchange(painted_, true)) return;
     // The paint is part of the expose that also flushes the frame to the window system; a
     // queued call runs once that is done.
-    QMetaObject::invokeMethod(this, std::exchange(afterFirstFrame_, {}), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const auto& [name, w] : windows_)
+                if (const Window* model = desktop_.find(name); w && model)
+                    w->fitHiddenCaptions(*model);
+            if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
+        },
+        Qt::QueuedConnection);
 }
 
 QMenu* QtShell::menu() const {

@@ -54,7 +54,8 @@ public:
     void settle();
 
     // Runs f once, just after the first frame of the first window shown has gone to the window
-    // system: what the player needs not see first (the window icon) waits for it.
+    // system: what the player needs not see first (the window icon) waits for it, as does the
+    // shell's own fitting of the hidden captions.
     void afterFirstFrame(std::function<void()> f);
     // A window of the shell painted for the first time.
     void firstPaint();
@@ -81,6 +82,7 @@ private:
     bool applying_ = false;
     QPointer<QMenu> menu_;
     std::function<void()> afterFirstFrame_;
+    bool painted_ = false;
 };
 
 } // namespace platform::qt

@@ -132,6 +132,21 @@ void setColours(QWidget* w, QColor fore, QColor back) {
     w->setPalette(p);
 }
 
+// The toolkit's indent of a bordered label's caption from the left: half an x.
+int labelIndent(const LabelWidget* label, const Control& c, const QFont& font) {
+    return label->frameWidth() > 0 && c.align() == Align::Left
+               ? QFontMetrics(font).horizontalAdvance(u'x') / 2
+               : 0;
+}
+
+// Where a label's caption stands: inside its border and indent.
+QSize labelInside(const LabelWidget* label, const Control& c, const QFont& font) {
+    const int border = label->frameWidth();
+    return label->rect()
+        .adjusted(border + labelIndent(label, c, font), border, -border, -border)
+        .size();
+}
+
 } // namespace
 
 ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
@@ -273,18 +288,12 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
         if (text) {
             auto* label = static_cast<LabelWidget*>(w);
-            const int border = label->frameWidth();
-            // The toolkit's indent of a bordered label's caption from the left: half an x.
-            const int indent = border > 0 && c.align() == Align::Left
-                                   ? QFontMetrics(a.qfont).horizontalAdvance(u'x') / 2
-                                   : 0;
-            const QSize inside =
-                w->rect().adjusted(border + indent, border, -border, -border).size();
-            const CaptionFit fit = fittedCaption(a, c, caption, inside, CaptionPlace::Top);
+            const CaptionFit fit =
+                fittedCaption(a, c, caption, labelInside(label, c, a.qfont), CaptionPlace::Top);
             QFont font = a.qfont;
             font.setPixelSize(fit.pixels);
             setFontOnce(w, font);
-            label->setPlacement(indent, fit.raise);
+            label->setPlacement(labelIndent(label, c, a.qfont), fit.raise);
             label->setText(caption);
         }
         break;
@@ -367,11 +376,12 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
 }
 
 CaptionFit ShellWindow::fittedCaption(Applied& a, const Control& c, const QString& caption,
-                                      QSize inside, CaptionPlace place) {
+                                      QSize inside, CaptionPlace place, bool evenHidden) {
     // Measuring loads the font: an empty or hidden caption needs none. A caption the control
     // showed last keeps its fit, and so does one of the same length in a label that shows its
     // text whole (the running time, whose digits all stand alike).
-    if (caption.trimmed().isEmpty() || !c.visible()) return {a.qfont.pixelSize(), 0};
+    if (caption.trimmed().isEmpty() || (!c.visible() && !evenHidden))
+        return {a.qfont.pixelSize(), 0};
     const bool same = a.fittedInside == inside && a.fittedFont == c.font() &&
                       (a.fittedCaption == caption ||
                        (c.shrinkToFit() && a.fittedCaption.size() == caption.size()));
@@ -383,6 +393,17 @@ CaptionFit ShellWindow::fittedCaption(Applied& a, const Control& c, const QStrin
         a.fittedFont = c.font();
     }
     return a.fit;
+}
+
+void ShellWindow::fitHiddenCaptions(const Window& model) {
+    const auto& controls = model.controls();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const Control& c = controls[i];
+        if (c.kind() != ControlKind::Label || !c.shrinkToFit() || c.visible()) continue;
+        auto* label = static_cast<LabelWidget*>(children_[i]);
+        fittedCaption(applied_[i], c, QString::fromStdString(c.caption()),
+                      labelInside(label, c, applied_[i].qfont), CaptionPlace::Top, true);
+    }
 }
 
 void ShellWindow::place(QPoint topLeft) {

@@ -32,6 +32,9 @@ public:
     void detach() { attached_ = false; }
     // A pop-up menu took the pointer: the button held on the window is released to the menu.
     void pointerTaken();
+    // Finds the size of each hidden caption that must show whole, which loads its font, so
+    // that showing it later (the time at F1) costs no font loading.
+    void fitHiddenCaptions(const Window& model);
 
 protected:
     bool event(QEvent* e) override;
@@ -63,7 +66,7 @@ private:
     };
 
     CaptionFit fittedCaption(Applied& a, const Control& c, const QString& caption, QSize inside,
-                             CaptionPlace place);
+                             CaptionPlace place, bool evenHidden = false);
     bool mouse(QEvent* e, const Surface& surface);
     // Moves the real window where the model has it.
     void place(QPoint topLeft);
