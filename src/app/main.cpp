@@ -24,6 +24,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
@@ -154,6 +155,14 @@ int main(int argc, char** argv) {
     });
     // Once the first frame is on its way to the screen: the windows already shown take the icon
     // then, the later ones from the start.
-    shell.afterFirstFrame([] { QApplication::setWindowIcon(programIcon()); });
+    shell.afterFirstFrame([&] {
+        QApplication::setWindowIcon(programIcon());
+#ifdef PIMLET_SOUND_SERVER
+        // A second later the sound library is loaded and the server reached on the sound's own
+        // thread, clear of the start's work, and in time for a miss typed at the attract screen;
+        // a game's start or a miss before that gets it going too.
+        if (!line.options.stats) QTimer::singleShot(1000, &shell, [&beeper] { beeper.connect(); });
+#endif
+    });
     return QApplication::exec();
 }

@@ -178,9 +178,9 @@ void Desktop::addDesign(WindowDesign design) {
     designs_[name] = std::move(design);
 }
 
-void Desktop::addDesign(std::string name, std::function<WindowDesign()> make) {
-    designs_.erase(name);
-    designMakers_[std::move(name)] = std::move(make);
+void Desktop::addDesign(std::string_view name, std::function<WindowDesign()> make) {
+    if (auto d = designs_.find(name); d != designs_.end()) designs_.erase(d);
+    designMakers_.insert_or_assign(std::string(name), std::move(make));
 }
 
 void Desktop::setScreen(int widthTwips, int heightTwips) {

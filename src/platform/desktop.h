@@ -218,7 +218,7 @@ public:
     void addDesign(WindowDesign design);
     // The design of a window that is made only when the window is first touched: a window the
     // player never opens costs nothing.
-    void addDesign(std::string name, std::function<WindowDesign()> make);
+    void addDesign(std::string_view name, std::function<WindowDesign()> make);
     WindowHandlers& on(std::string_view window) {
         return handlers_.try_emplace(std::string(window)).first->second;
     }

@@ -75,7 +75,7 @@ WindowDesign keyboardWindowDesign() {
 
 void installKeyboardWindow(core::Pimlet& g) {
     // The close box discards the window with its colours; the game does nothing on it.
-    g.ui.addDesign("Dialog6", keyboardWindowDesign);
+    g.ui.addDesign(keyboard::window, keyboardWindowDesign);
 }
 
 void clearLetterKeys(core::Pimlet& g) {

@@ -61,7 +61,8 @@ heard() {
   /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
 }
 
-# The game uploads its sound once its window is up, and again to a server that comes back.
+# The game uploads its sound a second after its window is up, and again to a server that comes
+# back.
 wait_for_upload() {
   for _ in $(seq "$1"); do pactl list short samples | grep -q pimlet-miss && return 0; sleep 0.1; done
   return 1
