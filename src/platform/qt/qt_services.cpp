@@ -3,6 +3,7 @@
 #include "platform/geometry.h"
 
 #include <QApplication>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QPixmap>
 
@@ -44,7 +45,7 @@ void ExitProcess::endBySignal(int signal) {
 
 namespace {
 
-// One look at the file: a miss loads its picture on every key.
+// One look at the file.
 std::optional<QtPictures::Stamp> stampOf(const std::filesystem::path& path) {
 #ifdef _WIN32
     std::error_code ec;
@@ -64,13 +65,54 @@ std::optional<QtPictures::Stamp> stampOf(const std::filesystem::path& path) {
 
 } // namespace
 
+QtPictures::QtPictures(std::vector<std::filesystem::path> folders) : folders_(std::move(folders)) {}
+
+QtPictures::~QtPictures() = default;
+
 PicturePtr QtPictures::load(const std::string& name) {
+    if (auto it = known_.find(name); it != known_.end()) return it->second;
+    std::vector<std::filesystem::path> seen;
+    PicturePtr picture = lookUp(name, seen);
+    // Kept only while a change would be heard of: each folder (one that is not there is taken
+    // as holding nothing) and each file of that name looked at.
+    bool heard = true;
+    for (const std::filesystem::path& folder : folders_) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(folder, ec)) heard = watch(folder) && heard;
+    }
+    for (const std::filesystem::path& file : seen)
+        heard = watch(file) && heard;
+    if (heard) known_[name] = picture;
+    return picture;
+}
+
+bool QtPictures::watch(const std::filesystem::path& path) {
+    const std::string key = path.string();
+    if (watched_.count(key)) return true;
+    if (!watcher_) {
+        watcher_ = std::make_unique<QFileSystemWatcher>();
+        // Anything written, added, renamed or removed: every name is looked up again.
+        auto changed = [this](const QString& what) {
+            known_.clear();
+            // A file removed is no longer watched: it is watched again when found again.
+            if (!watcher_->files().contains(what) && !watcher_->directories().contains(what))
+                watched_.erase(what.toStdString());
+        };
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, changed);
+        QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, changed);
+    }
+    if (!watcher_->addPath(QString::fromStdU16String(path.u16string()))) return false;
+    watched_.insert(key);
+    return true;
+}
+
+PicturePtr QtPictures::lookUp(const std::string& name, std::vector<std::filesystem::path>& seen) {
     for (const std::filesystem::path& folder : folders_) {
         const std::filesystem::path path = folder / name;
-        // The file is looked at on every load, so a picture changed or removed on disk shows at
-        // its next use; only an unchanged file is not decoded again.
+        // Only a changed file is decoded again.
         const std::optional<Stamp> stamp = stampOf(path);
         if (!stamp) continue;
+        seen.push_back(path);
         Decoded& known = decoded_[path.string()];
         if (known.picture && known.stamp == *stamp) return known.picture;
 

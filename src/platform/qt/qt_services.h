@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <set>
+
+class QFileSystemWatcher;
 
 namespace platform::qt {
 
@@ -23,8 +27,14 @@ public:
 // in turn.
 class QtPictures final : public Pictures {
 public:
-    explicit QtPictures(std::vector<std::filesystem::path> folders)
-        : folders_(std::move(folders)) {}
+    explicit QtPictures(std::vector<std::filesystem::path> folders);
+    ~QtPictures() override;
+    QtPictures(const QtPictures&) = delete;
+    QtPictures& operator=(const QtPictures&) = delete;
+
+    // A name is looked up on disk once, and again only after something changed in the folders
+    // or in a file found there: a miss, which shows the same picture each time, costs no look
+    // at the disk. Where the folders cannot be watched, every load looks.
     PicturePtr load(const std::string& name) override;
 
     // When a file was last written and how long it is: a file with the same stamp is the same.
@@ -39,8 +49,15 @@ private:
         Stamp stamp;
         PicturePtr picture;
     };
+    PicturePtr lookUp(const std::string& name, std::vector<std::filesystem::path>& seen);
+    bool watch(const std::filesystem::path& path);
+
     std::vector<std::filesystem::path> folders_;
     std::map<std::string, Decoded> decoded_;
+    // What each name gave at its last look, kept while nothing changed on disk.
+    std::map<std::string, PicturePtr, std::less<>> known_;
+    std::unique_ptr<QFileSystemWatcher> watcher_;
+    std::set<std::string> watched_;
 };
 
 class StderrDiagnostics final : public Diagnostics {
