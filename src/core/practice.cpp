@@ -2,7 +2,9 @@
 
 #include "core/countdown.h"
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace core {
 
@@ -35,6 +37,20 @@ LetterShares practiceShares(const platform::Statistics& s) {
         shares[letter] =
             evenPartOfPractice / 26 + (1 - evenPartOfPractice) * weights[letter] / total;
     return shares;
+}
+
+std::string weakestLetters(const platform::Statistics& s, int count) {
+    const LetterShares shares = practiceShares(s);
+    std::string letters;
+    for (std::size_t letter = 0; letter < shares.size(); ++letter)
+        if (s.keys[letter].keystrokes > 0 && shares[letter] >= 1.1 / 26)
+            letters += static_cast<char>('a' + letter);
+    std::stable_sort(letters.begin(), letters.end(), [&shares](char a, char b) {
+        return shares[static_cast<std::size_t>(a - 'a')] >
+               shares[static_cast<std::size_t>(b - 'a')];
+    });
+    if (static_cast<int>(letters.size()) > count) letters.resize(static_cast<std::size_t>(count));
+    return letters;
 }
 
 void startPractice(Pimlet& g) {

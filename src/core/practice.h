@@ -23,6 +23,11 @@ inline constexpr double evenPartOfPractice = 1.0 / 3;
 // The share of each letter in a practice game's draw, "a" first; they add up to 1.
 LetterShares practiceShares(const platform::Statistics& s);
 
+// The player's weakest keys: of the letters wanted at least once, those a practice game draws
+// a tenth more often than the even draw or more, the most often first (alphabetically among
+// equals), at most `count` of them.
+std::string weakestLetters(const platform::Statistics& s, int count = 3);
+
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's
 // history as it is stored now. The game is never placed in the ranking; it is stored in the
 // history as practice. F1 starts the standard game again.

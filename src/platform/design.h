@@ -44,6 +44,7 @@ struct ControlDesign {
     bool graphical = false; // buttons: paint the back colour
     bool bold = false;
     std::string resource{}; // picture boxes: a picture stored with the program
+    std::string toolTip{};  // plain text shown while the pointer rests on the control
     // Labels: a caption wider than the label is cut at its edge, as the design's labels are.
     // A label whose design shows its text whole gets a smaller size of the replacement font
     // where that font runs wider than the design's.

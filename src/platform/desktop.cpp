@@ -33,6 +33,11 @@ void Control::setCaption(std::string caption) {
     d_.caption = std::move(caption);
     changed();
 }
+void Control::setToolTip(std::string text) {
+    if (text == d_.toolTip) return;
+    d_.toolTip = std::move(text);
+    changed();
+}
 void Control::setForeColour(Colour c) {
     if (c == d_.fore) return;
     d_.fore = c;

@@ -108,6 +108,9 @@ public:
     const std::string& resource() const { return d_.resource; }
     bool shrinkToFit() const { return d_.shrinkToFit; }
 
+    const std::string& toolTip() const { return d_.toolTip; }
+    void setToolTip(std::string text);
+
     // Caption of labels, frames and buttons; the text of a text box.
     const std::string& caption() const { return d_.caption; }
     void setCaption(std::string caption);

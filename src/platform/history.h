@@ -93,6 +93,9 @@ public:
     virtual bool record(const GameRecord& game) = 0;
     // nullopt when the store cannot be read; zero games when nothing is stored yet.
     virtual std::optional<Statistics> statistics() = 0;
+    // Why the last look at the statistics gave nothing, in one line for the player; empty
+    // after a look that gave figures.
+    virtual std::string whyUnreadable() const { return {}; }
 };
 
 // Keeps nothing, for a program that measures the game rather than plays it.

@@ -783,6 +783,12 @@ Statistics SqliteHistory::nothingStored() const {
 
 std::optional<Statistics> SqliteHistory::statistics() {
     if (db_ && !stillOnDisk()) letGoOfRemovedFile();
+    std::optional<Statistics> s = look();
+    if (s) unreadable_.clear();
+    return s;
+}
+
+std::optional<Statistics> SqliteHistory::look() {
     // Nothing stored yet: no file is made for a look.
     if (FileSpot spot; !db_ && lookAt(file_, spot) == DiskFile::Found::Missing)
         return nothingStored();
@@ -807,6 +813,8 @@ std::optional<Statistics> SqliteHistory::statistics() {
         if (o == Outcome::Damaged && attempt == 0 && moveAside()) return nothingStored();
         warnOnce("the history " + file_.filename().string() + " cannot be read (" + lastError_ +
                  ")");
+        unreadable_ = o == Outcome::Newer ? "ゲームの新しい版が書いた記録で、この版では読めません"
+                                          : file_.filename().string() + ": " + lastError_;
         return std::nullopt;
     }
     return std::nullopt;

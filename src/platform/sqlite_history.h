@@ -32,6 +32,7 @@ public:
 
     bool record(const GameRecord& game) override;
     std::optional<Statistics> statistics() override;
+    std::string whyUnreadable() const override { return unreadable_; }
 
     // Stores many games in one transaction, for filling a database quickly (benchmarks and
     // fixtures); all or nothing.
@@ -67,6 +68,8 @@ private:
     void warnOnce(const std::string& line);
     // No games, and the damaged file's new name if one was moved aside.
     Statistics nothingStored() const;
+    // The statistics, or nullopt with the reason in `unreadable_`.
+    std::optional<Statistics> look();
 
     std::filesystem::path file_;
     Diagnostics& diagnostics_;
@@ -76,6 +79,8 @@ private:
     std::string lastError_;
     // The name the damaged file was given, once one was moved aside.
     std::optional<std::string> movedAsideTo_;
+    // Why the last look gave nothing, for the player.
+    std::string unreadable_;
     bool warned_ = false;
 };
 

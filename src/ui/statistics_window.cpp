@@ -1,6 +1,6 @@
 #include "ui/statistics_window.h"
 
-#include "core/stopwatch.h"
+#include "core/practice.h"
 #include "ui/function_keys.h"
 #include "ui/keyboard_window.h"
 
@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace ui {
 
@@ -17,7 +18,9 @@ namespace {
 
 using namespace statistics;
 
-// The figures stand in two frames side by side, above the chart and the keyboard.
+// The window stands in three rows: the totals, the slips and the weakest keys; the charts of
+// the times, the speed and the accuracy; the keyboard and the last games. A line for the state
+// of the history runs under them.
 struct Total {
     ControlName heading;
     const char* caption;
@@ -32,9 +35,14 @@ constexpr Total totalRows[] = {
 };
 constexpr int rowStep = 360;
 constexpr int rowHeight = 255;
+constexpr int columnWidth = 4920; // the frames of the first two rows
+constexpr int columnLeft[] = {120, 5160, 10200};
+constexpr int firstRowTop = 120, firstRowHeight = 2400;
+constexpr int chartRowTop = 2640, chartRowHeight = 2700;
+constexpr int lastRowTop = 5460, lastRowHeight = 3900;
 
 // The keys of the on-screen keyboard, two and a half times their size, so that each letter
-// key has room for its time under its letter.
+// key has room for its miss rate and its time under its letter.
 constexpr double keyScale = 2.5;
 constexpr int keysTop = 300;  // the first row's top in its frame
 constexpr int keysLeft = 240; // the left edge of the keys in its frame
@@ -43,11 +51,19 @@ constexpr int keyGap = 30;
 
 constexpr Colour white = Colour::rgb(255, 255, 255);
 constexpr Colour black = Colour::rgb(0, 0, 0);
-constexpr Colour timeColour = Colour::rgb(40, 90, 200);
-constexpr Colour bestColour = Colour::rgb(210, 30, 30);
+constexpr Colour standardColour = Colour::rgb(40, 90, 200);
+constexpr Colour practiceColour = Colour::rgb(20, 150, 60);
+constexpr Colour bestColour = Colour::rgb(230, 90, 90);
+constexpr Colour averageColour = Colour::rgb(210, 30, 30);
 constexpr double tintFull = 0.30; // the miss rate painted in the full colour
 constexpr double legendRates[] = {0.0, 0.1, 0.2, tintFull};
 constexpr const char* legendCaptions[] = {"0%", "10%", "20%", "30%以上"};
+// How many standard games the moving average of the speed and the accuracy takes.
+constexpr int averagedGames = 10;
+
+// Where the chart stands in its frame; its grid values stand on its left.
+constexpr Rect chartPlace{780, 300, 3960, 1740};
+constexpr int chartInset = 45; // the three pixels the shell leaves inside the chart's edge
 
 ControlDesign label(ControlName name, ControlName parent, Rect r, std::string caption = {},
                     bool border = false) {
@@ -103,13 +119,6 @@ std::string decimal(double value, int digits) {
     return text;
 }
 
-std::string timeText(double tenths) {
-    const long t = std::lround(tenths);
-    return core::timeTextOf(static_cast<std::int16_t>(t / 600),
-                            static_cast<std::int16_t>(t / 10 % 60),
-                            static_cast<std::int16_t>(t % 10));
-}
-
 std::string withThousands(std::int64_t n) {
     std::string digits = std::to_string(n);
     for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
@@ -122,15 +131,32 @@ std::string hitTimeText(int ms) {
     return decimal(ms / 1000.0, ms < 10000 ? 2 : 1) + "秒";
 }
 
+std::string percentText(double share) {
+    return std::to_string(std::lround(share * 100)) + "%";
+}
+
+// 50 letters over the time, as the results window counts the speed; none for no time.
+std::optional<double> speedOf(const PlayedGame& p) {
+    if (p.tenths <= 0) return std::nullopt;
+    return 50.0 / (p.tenths / 10.0);
+}
+
+std::optional<double> accuracyOf(const PlayedGame& p) {
+    if (p.keystrokes <= 0) return std::nullopt;
+    return 100.0 * p.hits / p.keystrokes;
+}
+
 void fillTotals(Window& w, const Statistics* s) {
     const bool any = s && s->games > 0;
-    w.control(totalGames).setCaption(s ? std::to_string(s->games) + " 回" : "-");
+    std::string games = s ? std::to_string(s->games) + " 回" : "-";
+    if (s && s->practiceGames > 0) games += " (練習 " + std::to_string(s->practiceGames) + " 回)";
+    w.control(totalGames).setCaption(games);
     w.control(totalKeystrokes).setCaption(s ? withThousands(s->keystrokes) + " 文字" : "-");
     w.control(accuracy).setCaption(any && s->keystrokes > 0 ? decimal(s->accuracy * 100, 1) + " %"
                                                             : "-");
-    w.control(bestTime).setCaption(any && s->bestTenths ? timeText(*s->bestTenths) : "-");
+    w.control(bestTime).setCaption(any && s->bestTenths ? secondsText(*s->bestTenths) : "-");
     w.control(recentMedian)
-        .setCaption(any && s->medianLastTenTenths ? timeText(*s->medianLastTenTenths) : "-");
+        .setCaption(any && s->medianLastTenTenths ? secondsText(*s->medianLastTenTenths) : "-");
 }
 
 void fillSlips(Window& w, const Statistics* s) {
@@ -142,59 +168,219 @@ void fillSlips(Window& w, const Statistics* s) {
             text = "打ち間違いはありません。";
         w.control(slips.at(i)).setCaption(text);
     }
+    std::string ties;
+    if (s && s->slipsTiedWithLast > 0)
+        ties = "ほかにも " + std::to_string(s->slipsTiedWithLast) + " 組が同じ " +
+               std::to_string(s->slips.back().count) + "回";
+    w.control(slipTies).setCaption(ties);
 }
 
-// A range of whole five seconds around every time, so that the axis reads plainly.
-void fillChart(Window& w, const Statistics* s) {
-    Control& chart = w.control(timesChart);
+void fillWeakKeys(Window& w, const Statistics* s) {
+    std::string named;
+    if (s && s->keystrokes > 0)
+        for (const char letter : core::weakestLetters(*s)) {
+            if (!named.empty()) named += ", ";
+            named += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        }
+    w.control(weakKeys).setCaption(!named.empty()      ? named
+                                   : s && s->games > 0 ? "どのキーも同じくらいです"
+                                                       : "-");
+}
+
+// Fills one chart over the last games: its series, its grid at round steps and their values
+// beside it, the first and the last game's number under it.
+void fillChart(Window& w, const ChartControls& controls, const Statistics* s,
+               std::vector<ChartSeries> series, const char* unit,
+               std::optional<double> ceiling = std::nullopt) {
     const bool any = s && !s->recent.empty();
-    chart.setVisible(any);
-    for (ControlName name : {axisHigh, axisLow, axisFirst, axisLast, timesLegend, bestLegend})
+    for (ControlName name : {controls.chart, controls.firstGame, controls.lastGame})
         w.control(name).setVisible(any);
-    Control& note = w.control(chartNote);
-    note.setVisible(!any);
-    note.setCaption(!s ? "記録を読めませんでした。"
-                       : "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。");
-    if (!any) {
+    for (int i = 0; i < controls.gridValues.count; ++i)
+        w.control(controls.gridValues.at(i)).setVisible(any);
+    for (int i = 0; i < controls.legend.count; ++i)
+        w.control(controls.legend.at(i)).setVisible(any);
+    Control& chart = w.control(controls.chart);
+    double least = 0, most = 0;
+    bool found = false;
+    for (const ChartSeries& one : series)
+        for (const auto& v : one.values)
+            if (v) {
+                least = found ? std::min(least, *v) : *v;
+                most = found ? std::max(most, *v) : *v;
+                found = true;
+            }
+    if (!any || !found) {
         chart.setChart({});
         return;
     }
-    std::vector<int> tenths;
-    for (const PlayedGame& p : s->recent)
-        tenths.push_back(p.tenths);
-    const auto [least, most] = std::minmax_element(tenths.begin(), tenths.end());
-    const int step = 50;
-    const int low = *least / step * step;
-    int high = (*most + step - 1) / step * step;
-    if (high == low) high = low + step;
-
-    Chart c{.low = low / 10.0, .high = high / 10.0};
-    ChartSeries times{.colour = timeColour, .pixels = 1};
-    ChartSeries best{.colour = bestColour, .pixels = 2};
-    for (const PlayedGame& p : s->recent) {
-        times.values.push_back(p.tenths / 10.0);
-        best.values.push_back(p.bestSoFar.value_or(p.tenths) / 10.0);
+    Axis axis = roundAxis(least, most, controls.gridValues.count - 1);
+    // No line above what a value can reach (an accuracy of 100 %).
+    if (ceiling && axis.high() > *ceiling && *ceiling - axis.lines * axis.step <= least)
+        axis.low = *ceiling - axis.lines * axis.step;
+    Chart c{.low = axis.low, .high = axis.high(), .grid = {}, .series = std::move(series)};
+    for (int i = 0; i <= axis.lines; ++i) {
+        const double value = axis.low + i * axis.step;
+        c.grid.push_back(value);
+        // The lowest value at the bottom: the labels are numbered from the top.
+        w.control(controls.gridValues.at(axis.lines - i))
+            .setCaption(decimal(value, axis.decimals()) + (i == axis.lines ? unit : ""));
     }
-    c.series = {std::move(times), std::move(best)};
     chart.setChart(std::move(c));
-    w.control(axisHigh).setCaption(std::to_string(high / 10) + " 秒");
-    w.control(axisLow).setCaption(std::to_string(low / 10) + " 秒");
-    w.control(axisLast).setCaption(std::to_string(s->recent.back().number) + " 回目");
+    w.control(controls.firstGame).setCaption(std::to_string(s->recent.front().number) + " 回目");
+    w.control(controls.lastGame).setCaption(std::to_string(s->recent.back().number) + " 回目");
+}
+
+// The values of the standard games and those of the practice games, apart.
+std::pair<ChartSeries, ChartSeries> byKind(const Statistics* s,
+                                           std::optional<double> (*value)(const PlayedGame&)) {
+    ChartSeries standard{.colour = standardColour, .pixels = 1, .line = true, .points = true};
+    ChartSeries practice{.colour = practiceColour, .pixels = 1, .line = false, .points = true};
+    if (s)
+        for (const PlayedGame& p : s->recent) {
+            const bool practised = p.kind == GameKind::Practice;
+            standard.values.push_back(practised ? std::nullopt : value(p));
+            practice.values.push_back(practised ? value(p) : std::nullopt);
+        }
+    return {std::move(standard), std::move(practice)};
+}
+
+// The mean of the last `averagedGames` standard games up to each standard game.
+ChartSeries movingAverage(const ChartSeries& standard) {
+    ChartSeries average{.colour = averageColour, .pixels = 2, .line = true, .points = false};
+    std::vector<double> last;
+    for (const auto& v : standard.values) {
+        if (!v) {
+            average.values.push_back(std::nullopt);
+            continue;
+        }
+        last.push_back(*v);
+        if (static_cast<int>(last.size()) > averagedGames) last.erase(last.begin());
+        double sum = 0;
+        for (const double x : last)
+            sum += x;
+        average.values.push_back(sum / static_cast<double>(last.size()));
+    }
+    return average;
+}
+
+void fillCharts(Window& w, const Statistics* s) {
+    auto seconds = [](const PlayedGame& p) -> std::optional<double> { return p.tenths / 10.0; };
+    auto [times, practisedTimes] = byKind(s, seconds);
+    // The best so far first, under the times: a game that is a new best stays in sight.
+    ChartSeries best{.colour = bestColour, .pixels = 3, .line = true, .points = false};
+    if (s)
+        for (const PlayedGame& p : s->recent)
+            best.values.push_back(p.bestSoFar ? std::optional<double>(*p.bestSoFar / 10.0)
+                                              : std::nullopt);
+    fillChart(w, timesChart, s, {std::move(best), std::move(times), std::move(practisedTimes)},
+              " 秒");
+
+    auto [speeds, practisedSpeeds] = byKind(s, speedOf);
+    ChartSeries speedAverage = movingAverage(speeds);
+    fillChart(w, speedChart, s,
+              {std::move(speedAverage), std::move(speeds), std::move(practisedSpeeds)}, "");
+
+    auto [accuracies, practisedAccuracies] = byKind(s, accuracyOf);
+    ChartSeries accuracyAverage = movingAverage(accuracies);
+    fillChart(w, accuracyChart, s,
+              {std::move(accuracyAverage), std::move(accuracies), std::move(practisedAccuracies)},
+              " %", 100.0);
+}
+
+void fillGames(Window& w, const Statistics* s) {
+    for (int row = 0; row < listedGames; ++row) {
+        const PlayedGame* p = nullptr;
+        if (s && row < static_cast<int>(s->recent.size()))
+            p = &s->recent[s->recent.size() - 1 - static_cast<std::size_t>(row)];
+        const auto speed = p ? speedOf(*p) : std::nullopt;
+        w.control(gameDates.at(row)).setCaption(p ? playedAtText(p->playedAt) : "");
+        w.control(gameKinds.at(row))
+            .setCaption(!p                              ? ""
+                        : p->kind == GameKind::Practice ? "練習"
+                                                        : "通常");
+        w.control(gameKinds.at(row))
+            .setForeColour(p && p->kind == GameKind::Practice ? practiceColour : black);
+        w.control(gameTimes.at(row)).setCaption(p ? secondsText(p->tenths) : "");
+        w.control(gameMisses.at(row)).setCaption(p ? std::to_string(p->misses) : "");
+        w.control(gameCombos.at(row)).setCaption(p ? std::to_string(p->maxCombo) : "");
+        w.control(gameSpeeds.at(row)).setCaption(speed ? decimal(*speed, 2) : p ? "-" : "");
+    }
 }
 
 void fillKeys(Window& w, const Statistics* s) {
     for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i) {
         Control& key = w.control(keys.at(firstLetterKey + i));
         const char letter = keyLetters[static_cast<std::size_t>(i)];
-        std::string caption(1, static_cast<char>(std::toupper(letter)));
+        const std::string name(1, static_cast<char>(std::toupper(letter)));
+        std::string caption = name;
+        std::string tip;
         Colour back = sys::ButtonFace;
         if (s) {
             const KeyFigure& f = s->keys[static_cast<std::size_t>(letter - 'a')];
-            if (f.keystrokes > 0) back = missTint(f.missRate);
-            if (f.medianHitMs) caption.append("\n").append(hitTimeText(*f.medianHitMs));
+            if (f.keystrokes > 0) {
+                back = missTint(f.missRate);
+                caption += " " + percentText(f.missRate);
+                tip = name + ": " + std::to_string(f.keystrokes) + " 回のうちミス " +
+                      std::to_string(f.misses) + " 回 (" + decimal(f.missRate * 100, 1) + "%)";
+            } else {
+                tip = name + ": まだ出ていません";
+            }
+            if (f.medianHitMs) {
+                caption.append("\n").append(hitTimeText(*f.medianHitMs));
+                tip += "、当たるまで " + decimal(*f.medianHitMs / 1000.0, 2) + " 秒 (中央値)";
+            }
         }
         key.setBackColour(back);
         key.setCaption(caption);
+        key.setToolTip(tip);
+    }
+}
+
+void fillNote(Window& w, const Statistics* s, std::string_view unreadable) {
+    std::string note;
+    if (!s)
+        note = "記録を読めませんでした: " +
+               (unreadable.empty() ? std::string("理由はわかりません") : std::string(unreadable));
+    else if (s->movedAsideTo)
+        note = "記録のファイルが壊れていたので " + *s->movedAsideTo +
+               " に移し、新しい記録を始めました。";
+    else if (s->games == 0)
+        note = "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。";
+    w.control(historyNote).setCaption(note);
+    w.control(historyNote).setVisible(!note.empty());
+}
+
+// The controls of one chart's frame: the chart, its grid values on its left, the first and
+// the last game's number under it and a legend under those.
+void addChart(WindowDesign& w, const ChartControls& c, int left, const char* caption,
+              const char* const (&legend)[3], const Colour (&legendColours)[3]) {
+    w.controls.push_back(
+        inFrame(c.frame, {left, chartRowTop, columnWidth, chartRowHeight}, caption));
+    w.controls.push_back({.name = std::string(c.chart.name),
+                          .kind = ControlKind::Chart,
+                          .parent = std::string(c.frame.name),
+                          .rect = chartPlace,
+                          .back = white,
+                          .border = true});
+    const int lines = c.gridValues.count - 1;
+    for (int i = 0; i <= lines; ++i) {
+        const int y = chartPlace.top + chartInset +
+                      (chartPlace.height - 2 * chartInset) * i / lines - rowHeight / 2;
+        w.controls.push_back(label(c.gridValues.at(i), c.frame, {60, y, 690, rowHeight}));
+    }
+    const int under = chartPlace.top + chartPlace.height + 30;
+    constexpr int number = 960, key = 1500;
+    w.controls.push_back(label(c.firstGame, c.frame, {chartPlace.left, under, number, rowHeight}));
+    ControlDesign last =
+        label(c.lastGame, c.frame,
+              {chartPlace.left + chartPlace.width - number, under, number, rowHeight});
+    last.align = Align::Centre;
+    w.controls.push_back(last);
+    for (int i = 0; i < c.legend.count; ++i) {
+        ControlDesign l = label(c.legend.at(i), c.frame,
+                                {240 + i * key, under + 300, key - 60, rowHeight}, legend[i]);
+        l.fore = legendColours[i];
+        w.controls.push_back(l);
     }
 }
 
@@ -240,71 +426,131 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
                    .frame = alone ? WindowFrame::FixedSingle : WindowFrame::FixedDialog,
                    .inTaskbar = alone,
                    .placement = Placement::Centred,
-                   .rect = {0, 0, 10200, 9120}};
+                   .rect = {0, 0, 15480, 9900}};
     w.controls.push_back({.name = std::string(frame.name),
                           .kind = ControlKind::Frame,
-                          .rect = {120, 0, 9960, 9060}});
+                          .rect = {120, 0, 15240, 9840}});
 
-    w.controls.push_back(inFrame(totals, {120, 120, 4740, 2160}, "記録"));
+    // The first row: the totals, the slips, the weakest keys.
+    w.controls.push_back(
+        inFrame(totals, {columnLeft[0], firstRowTop, columnWidth, firstRowHeight}, "記録"));
     for (int row = 0; const Total& t : totalRows) {
         const int top = 360 + row++ * rowStep;
-        w.controls.push_back(label(t.heading, totals, {120, top, 2160, rowHeight}, t.caption));
-        w.controls.push_back(label(t.value, totals, {2400, top, 2160, rowHeight}, "", true));
+        w.controls.push_back(label(t.heading, totals, {120, top, 1920, rowHeight}, t.caption));
+        w.controls.push_back(label(t.value, totals, {2100, top, 2640, rowHeight}, "", true));
     }
 
-    w.controls.push_back(inFrame(slipsFrame, {5100, 120, 4740, 2160}, "よくある打ち間違い"));
+    w.controls.push_back(inFrame(slipsFrame,
+                                 {columnLeft[1], firstRowTop, columnWidth, firstRowHeight},
+                                 "よくある打ち間違い"));
+    constexpr int slipStep = 330;
     for (int i = 0; i < slips.count; ++i)
         w.controls.push_back(
-            label(slips.at(i), slipsFrame, {240, 360 + i * rowStep, 4380, rowHeight}));
-
-    w.controls.push_back(inFrame(timesFrame, {120, 2400, 9720, 2640}, "タイムの推移"));
-    w.controls.push_back({.name = std::string(timesChart.name),
-                          .kind = ControlKind::Chart,
-                          .parent = std::string(timesFrame.name),
-                          .rect = {960, 300, 8520, 1860},
-                          .back = white,
-                          .border = true});
-    w.controls.push_back(label(axisHigh, timesFrame, {120, 300, 780, rowHeight}));
-    w.controls.push_back(label(axisLow, timesFrame, {120, 1905, 780, rowHeight}));
-    w.controls.push_back(label(axisFirst, timesFrame, {960, 2220, 600, rowHeight}, "1 回目"));
-    ControlDesign last = label(axisLast, timesFrame, {8280, 2220, 1200, rowHeight});
-    last.align = Align::Centre;
-    w.controls.push_back(last);
-    ControlDesign times = label(timesLegend, timesFrame, {3000, 2220, 1800, rowHeight}, "― タイム");
-    times.fore = timeColour;
-    w.controls.push_back(times);
-    ControlDesign best =
-        label(bestLegend, timesFrame, {4920, 2220, 2400, rowHeight}, "― それまでのベスト");
-    best.fore = bestColour;
-    w.controls.push_back(best);
-    ControlDesign note = label(chartNote, timesFrame, {240, 1080, 9240, rowHeight});
-    note.align = Align::Centre;
-    w.controls.push_back(note);
-
+            label(slips.at(i), slipsFrame, {240, 330 + i * slipStep, 4560, rowHeight}));
     w.controls.push_back(
-        inFrame(keysFrame, {120, 5160, 9720, 3780}, "キー別のミス率と、当たるまでの時間 (中央値)"));
+        label(slipTies, slipsFrame, {240, 330 + slips.count * slipStep, 4560, rowHeight}));
+
+    w.controls.push_back(inFrame(
+        weakFrame, {columnLeft[2], firstRowTop, columnWidth, firstRowHeight}, "苦手なキー"));
+    w.controls.push_back(label(weakKeysHeading, weakFrame, {240, 420, 4440, rowHeight},
+                               "ミスが多いキーと、当たるまでが遅いキー:"));
+    ControlDesign named = label(weakKeys, weakFrame, {240, 780, 4440, 420});
+    named.font = {gothic, 16, true};
+    w.controls.push_back(named);
+    w.controls.push_back({.name = std::string(practiceButton.name),
+                          .kind = ControlKind::Button,
+                          .parent = std::string(weakFrame.name),
+                          .rect = {240, 1380, 1560, 420},
+                          .caption = "練習する",
+                          .visible = !alone});
+    const char* const note[] = {alone ? "練習は、ゲームの右クリックメニューの"
+                                      : "苦手なキーが多く出る 51 文字。",
+                                alone ? "「苦手キー練習」から。" : "ランキングには入りません。"};
+    for (int i = 0; i < practiceNote.count; ++i)
+        w.controls.push_back(
+            label(practiceNote.at(i), weakFrame,
+                  {alone ? 240 : 1920, 1380 + i * 270, alone ? 4440 : 2880, rowHeight}, note[i]));
+
+    // The second row: the charts of the last games.
+    const Colour kinds[] = {standardColour, practiceColour, bestColour};
+    const Colour averaged[] = {averageColour, standardColour, practiceColour};
+    addChart(w, timesChart, columnLeft[0], "タイムの推移 (最近 100 回)",
+             {"● 通常", "● 練習", "― ベスト"}, kinds);
+    addChart(w, speedChart, columnLeft[1], "速さ (文字/秒)", {"― 平均", "● 通常", "● 練習"},
+             averaged);
+    addChart(w, accuracyChart, columnLeft[2], "正確率", {"― 平均", "● 通常", "● 練習"}, averaged);
+
+    // The last row: the keyboard and the list of the last games.
+    w.controls.push_back(inFrame(keysFrame, {120, lastRowTop, 9720, lastRowHeight},
+                                 "キー別のミス率と、当たるまでの時間 (中央値)"));
     const std::vector<ControlDesign> keyCaps = statisticsKeys();
     w.controls.insert(w.controls.end(), keyCaps.begin(), keyCaps.end());
-    w.controls.push_back(label(tintHeading, keysFrame, {240, 3360, 900, rowHeight}, "ミス率"));
+    w.controls.push_back(label(tintHeading, keysFrame, {240, 3480, 900, rowHeight}, "ミス率"));
     for (int i = 0; i < tintLegend.count; ++i)
         w.controls.push_back({.name = std::string(tintLegend.name),
                               .index = i,
                               .kind = ControlKind::Key,
                               .parent = std::string(keysFrame.name),
-                              .rect = {1200 + i * 960, 3300, 900, 360},
+                              .rect = {1200 + i * 960, 3420, 900, 360},
                               .caption = legendCaptions[i],
                               .font = {pGothic, 9},
                               .fore = black,
                               .back = missTint(legendRates[i])});
+
+    w.controls.push_back(
+        inFrame(gamesFrame, {9960, lastRowTop, 5160, lastRowHeight}, "最近のゲーム"));
+    struct Column {
+        ControlArray cells;
+        const char* heading;
+        int left, width;
+    };
+    const Column columns[] = {
+        {gameDates, "日時", 120, 1140},    {gameKinds, "種類", 1320, 540},
+        {gameTimes, "タイム", 1920, 900},  {gameMisses, "ミス", 2880, 540},
+        {gameCombos, "コンボ", 3480, 660}, {gameSpeeds, "文字/秒", 4200, 900},
+    };
+    for (int c = 0; const Column& column : columns) {
+        ControlDesign heading = label(gamesHeadings.at(c++), gamesFrame,
+                                      {column.left, 300, column.width, rowHeight}, column.heading);
+        heading.fore = Colour::rgb(90, 90, 90);
+        w.controls.push_back(heading);
+        for (int row = 0; row < listedGames; ++row)
+            w.controls.push_back(label(column.cells.at(row), gamesFrame,
+                                       {column.left, 600 + row * 320, column.width, rowHeight}));
+    }
+
+    w.controls.push_back(label(historyNote, frame, {240, 9480, 14880, rowHeight}));
     return w;
 }
 
-void fillStatistics(Window& w, const std::optional<Statistics>& figures) {
+void fillStatistics(Window& w, const std::optional<Statistics>& figures,
+                    std::string_view unreadable) {
     const Statistics* s = figures ? &*figures : nullptr;
     fillTotals(w, s);
     fillSlips(w, s);
-    fillChart(w, s);
+    fillWeakKeys(w, s);
+    fillCharts(w, s);
+    fillGames(w, s);
     fillKeys(w, s);
+    fillNote(w, s, unreadable);
+}
+
+std::string secondsText(double tenths) {
+    const long t = std::lround(tenths);
+    return std::to_string(t / 10) + "." + std::to_string(t % 10) + " 秒";
+}
+
+std::string playedAtText(std::int64_t secondsSinceEpoch) {
+    const std::time_t t = static_cast<std::time_t>(secondsSinceEpoch);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
+    localtime_r(&t, &local);
+#endif
+    char text[32];
+    std::strftime(text, sizeof text, "%m/%d %H:%M", &local);
+    return text;
 }
 
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
@@ -313,16 +559,28 @@ void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
         g.ui.on(window).closed = [&g] { endProgram(g); };
     else
         g.ui.on(window).closed = [&g] { g.showMain(); };
+    // 練習する: the window steps aside for the strip, where the practice game begins. While a
+    // finished game's results hold the strip, nothing starts, as F1 starts nothing then.
+    g.ui.on(window).click = [&g, opening](const Surface& s) {
+        if (opening == StatisticsOpening::Alone || s.control != practiceButton.name) return;
+        if (!g.form1().enabled()) return;
+        g.ui.hide(window);
+        g.showMain();
+        core::startPractice(g);
+    };
 }
 
 void showStatistics(core::Pimlet& g) {
-    fillStatistics(g.ui.window(window), g.sys.history.statistics());
+    const auto figures = g.sys.history.statistics();
+    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
     g.ui.show(window);
 }
 
 void refreshStatistics(core::Pimlet& g) {
     const Window* w = g.ui.find(window);
-    if (w && w->visible()) fillStatistics(g.ui.window(window), g.sys.history.statistics());
+    if (!w || !w->visible()) return;
+    const auto figures = g.sys.history.statistics();
+    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
 }
 
 void startStatisticsProgram(core::Pimlet& g) {

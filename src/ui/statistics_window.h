@@ -26,21 +26,47 @@ inline constexpr platform::ControlName bestTime{"bestTime"};
 inline constexpr platform::ControlName recentMedianHeading{"recentMedianHeading"};
 inline constexpr platform::ControlName recentMedian{"recentMedian"};
 
-// The most frequent slips, one a row, the most frequent first.
+// The most frequent slips, one a row, the most frequent first, and how many more pairs were
+// made as often as the last one shown.
 inline constexpr platform::ControlName slipsFrame{"slipsFrame"};
 inline constexpr platform::ControlArray slips{"slips", 0, 5};
+inline constexpr platform::ControlName slipTies{"slipTies"};
 
-// The chart of every game's time, its axis and its legend; the note stands in its place
-// while there is nothing to draw.
-inline constexpr platform::ControlName timesFrame{"timesFrame"};
-inline constexpr platform::ControlName timesChart{"timesChart"};
-inline constexpr platform::ControlName axisHigh{"axisHigh"};
-inline constexpr platform::ControlName axisLow{"axisLow"};
-inline constexpr platform::ControlName axisFirst{"axisFirst"};
-inline constexpr platform::ControlName axisLast{"axisLast"};
-inline constexpr platform::ControlName timesLegend{"timesLegend"};
-inline constexpr platform::ControlName bestLegend{"bestLegend"};
-inline constexpr platform::ControlName chartNote{"chartNote"};
+// The weakest keys by the practice game's weights, and the button that practises them.
+inline constexpr platform::ControlName weakFrame{"weakFrame"};
+inline constexpr platform::ControlName weakKeysHeading{"weakKeysHeading"};
+inline constexpr platform::ControlName weakKeys{"weakKeys"};
+inline constexpr platform::ControlName practiceButton{"practiceButton"};
+inline constexpr platform::ControlArray practiceNote{"practiceNote", 0, 2};
+
+// A chart over the last games, with the values of its grid beside it, the numbers of its
+// first and last game under it and its legend.
+struct ChartControls {
+    platform::ControlName frame;
+    platform::ControlName chart;
+    platform::ControlArray gridValues;
+    platform::ControlName firstGame;
+    platform::ControlName lastGame;
+    platform::ControlArray legend;
+};
+inline constexpr ChartControls timesChart{{"timesFrame"}, {"timesChart"}, {"timesGrid", 0, 5},
+                                          {"timesFirst"}, {"timesLast"},  {"timesLegend", 0, 3}};
+inline constexpr ChartControls speedChart{{"speedFrame"}, {"speedChart"}, {"speedGrid", 0, 5},
+                                          {"speedFirst"}, {"speedLast"},  {"speedLegend", 0, 3}};
+inline constexpr ChartControls accuracyChart{{"accuracyFrame"},      {"accuracyChart"},
+                                             {"accuracyGrid", 0, 5}, {"accuracyFirst"},
+                                             {"accuracyLast"},       {"accuracyLegend", 0, 3}};
+
+// The last games, newest first: a heading over each column, a row for each game.
+inline constexpr platform::ControlName gamesFrame{"gamesFrame"};
+inline constexpr platform::ControlArray gamesHeadings{"gamesHeadings", 0, 6};
+inline constexpr int listedGames = 10;
+inline constexpr platform::ControlArray gameDates{"gameDates", 0, listedGames};
+inline constexpr platform::ControlArray gameKinds{"gameKinds", 0, listedGames};
+inline constexpr platform::ControlArray gameTimes{"gameTimes", 0, listedGames};
+inline constexpr platform::ControlArray gameMisses{"gameMisses", 0, listedGames};
+inline constexpr platform::ControlArray gameCombos{"gameCombos", 0, listedGames};
+inline constexpr platform::ControlArray gameSpeeds{"gameSpeeds", 0, listedGames};
 
 // The keyboard's keys, numbered as on the keyboard window, tinted by their miss rate, and the
 // legend of the tints.
@@ -48,14 +74,19 @@ inline constexpr platform::ControlName keysFrame{"keysFrame"};
 inline constexpr platform::ControlArray keys{"keys", keyboard::keys.first, keyboard::keys.count};
 inline constexpr platform::ControlName tintHeading{"tintHeading"};
 inline constexpr platform::ControlArray tintLegend{"tintLegend", 0, 4};
+
+// One line under everything for the state of the history: nothing stored yet, a damaged file
+// moved aside, or a history that cannot be read and why.
+inline constexpr platform::ControlName historyNote{"historyNote"};
 } // namespace statistics
 
 // How the statistics window is opened: from the game's menu, or as the program's only window
 // (`pimlet --stats`), which then stands in the taskbar and ends the program when it closes.
 enum class StatisticsOpening { FromGame, Alone };
 
-// The statistics window 統計: totals, a chart of every stored game's time with the best so
-// far, a keyboard tinted by each letter's miss rate and the most frequent slips.
+// The statistics window 統計: totals, the weakest keys with the button that practises them,
+// the most frequent slips, charts of the last games' times, speed and accuracy, a list of the
+// last games and a keyboard showing each letter's miss rate and time to a hit.
 platform::WindowDesign statisticsWindowDesign(StatisticsOpening opening);
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening);
 
@@ -67,8 +98,15 @@ void refreshStatistics(core::Pimlet& g);
 // The program with the statistics window alone.
 void startStatisticsProgram(core::Pimlet& g);
 
-// Puts the figures into the window; nullopt means the store could not be read.
-void fillStatistics(platform::Window& w, const std::optional<platform::Statistics>& figures);
+// Puts the figures into the window; nullopt means the store could not be read, for the reason
+// given in one line.
+void fillStatistics(platform::Window& w, const std::optional<platform::Statistics>& figures,
+                    std::string_view unreadable = {});
+
+// The texts of the window: a time as seconds with one decimal ("5.1 秒"), the moment a game
+// was played in local time ("12/24 23:15").
+std::string secondsText(double tenths);
+std::string playedAtText(std::int64_t secondsSinceEpoch);
 
 // The tint of a letter key for a miss rate: white at none, a full red from 30 % on.
 platform::Colour missTint(double missRate);

@@ -12,7 +12,7 @@ from play_game import ROWS, TWIPS_PER_PIXEL, grab
 # Where the statistics window has its keys: the on-screen keyboard's, two and a half times as
 # large, from the left and top of the keyboard's first key (120, 240 in its frame).
 KEYS_LEFT = 120 + 120 + 240  # the outer frame, the keys' frame, the first key in it
-KEYS_TOP = 0 + 5160 + 300
+KEYS_TOP = 0 + 5460 + 300
 SCALE = 2.5
 
 

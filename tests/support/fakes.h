@@ -98,9 +98,11 @@ public:
         return true;
     }
     std::optional<platform::Statistics> statistics() override { return figures; }
+    std::string whyUnreadable() const override { return figures ? "" : unreadable; }
 
     std::vector<platform::GameRecord> games;
     std::optional<platform::Statistics> figures = platform::Statistics{};
+    std::string unreadable = "pimlet.sqlite: disk I/O error";
     bool failWrites = false;
 };
 

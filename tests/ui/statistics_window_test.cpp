@@ -1,3 +1,4 @@
+#include "core/form1.h"
 #include "core/game_history.h"
 #include "support/game_fixture.h"
 #include "support/statistics_sample.h"
@@ -7,6 +8,8 @@
 #include "ui/statistics_window.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -55,7 +58,10 @@ TEST_F(StatisticsWindow, IsACentredDialogCalled統計InTheDesignsFonts) {
     EXPECT_EQ(w.left(), (1920 * twipsPerPixel - w.width()) / 2);
     for (const Control& c : w.controls()) {
         const bool key = c.kind() == ControlKind::Key;
-        EXPECT_EQ(c.font(), (Font{key ? pGothic : gothic, 9})) << c.name() << " " << c.index();
+        // The weakest keys stand out in large letters.
+        const Font expected = c.name() == stats::weakKeys.name ? Font{gothic, 16, true}
+                                                               : Font{key ? pGothic : gothic, 9};
+        EXPECT_EQ(c.font(), expected) << c.name() << " " << c.index();
     }
 }
 
@@ -81,7 +87,8 @@ TEST_F(StatisticsWindow, ItsKeysStandAsTheOnScreenKeyboardsDoLargerAndApart) {
     }
 }
 
-TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsAndTheChartsAxis) {
+TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsTheWeakestKeysAndTheChartsAxis) {
+    history.figures->slipsTiedWithLast = 2;
     open();
     const std::pair<ControlName, std::string> captions[] = {
         {stats::gamesHeading, "ゲーム数"},
@@ -91,13 +98,19 @@ TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsAndTheChartsAxis) {
         {stats::accuracyHeading, "正確率"},
         {stats::accuracy, "94.4 %"},
         {stats::bestTimeHeading, "ベストタイム"},
-        {stats::bestTime, "00:27:01"},
+        {stats::bestTime, "27.1 秒"},
         {stats::recentMedianHeading, "最近10回の中央値"},
-        {stats::recentMedian, "00:30:06"}, // 305.5 tenths, to the nearest tenth
-        {stats::axisHigh, "40 秒"},
-        {stats::axisLow, "25 秒"},
-        {stats::axisFirst, "1 回目"},
-        {stats::axisLast, "4 回目"},
+        {stats::recentMedian, "30.6 秒"}, // 305.5 tenths, to the nearest tenth
+        // The times run from 27.1 to 35.2 s: five lines a round 5 s apart.
+        {stats::timesChart.gridValues.at(0), "45 秒"},
+        {stats::timesChart.gridValues.at(1), "40"},
+        {stats::timesChart.gridValues.at(4), "25"},
+        {stats::timesChart.firstGame, "1 回目"},
+        {stats::timesChart.lastGame, "4 回目"},
+        {stats::slipTies, "ほかにも 2 組が同じ 1回"},
+        // Q is missed three times in ten against the player's 4 in 30; T and A less.
+        {stats::weakKeys, "Q"},
+        {stats::practiceButton, "練習する"},
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(figure(name), text) << name.name;
@@ -105,25 +118,92 @@ TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsAndTheChartsAxis) {
                            "O → Enter 1回"};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(figure(stats::slips.at(i)), slips[i]) << "slip " << i;
-    EXPECT_FALSE(control(stats::window, stats::chartNote).visible()) << "the empty state";
+    EXPECT_FALSE(control(stats::window, stats::historyNote).visible()) << "the empty state";
 }
 
-TEST_F(StatisticsWindow, TheChartHoldsEveryGamesTimeAndTheBestSoFarInSeconds) {
+using Values = std::vector<std::optional<double>>;
+constexpr std::nullopt_t none = std::nullopt;
+
+TEST_F(StatisticsWindow, TheTimesChartHoldsTheLastGamesAndTheBestSoFarInSecondsOnARoundGrid) {
     open();
-    const Control& chart = control(stats::window, stats::timesChart);
+    const Control& chart = control(stats::window, stats::timesChart.chart);
     EXPECT_EQ(chart.kind(), ControlKind::Chart);
     EXPECT_TRUE(chart.visible());
     const Chart& c = chart.chart();
     EXPECT_EQ(c.low, 25.0);
-    EXPECT_EQ(c.high, 40.0);
-    ASSERT_EQ(c.series.size(), 2u);
-    EXPECT_EQ(c.series[0].values, (std::vector<double>{35.2, 29.8, 31.8, 27.1}));
-    EXPECT_EQ(c.series[1].values, (std::vector<double>{35.2, 29.8, 29.8, 27.1}));
-    EXPECT_NE(c.series[0].colour, c.series[1].colour);
-    EXPECT_EQ(control(stats::window, stats::timesLegend).foreColour(), c.series[0].colour)
-        << "legend";
-    EXPECT_EQ(control(stats::window, stats::bestLegend).foreColour(), c.series[1].colour)
-        << "legend";
+    EXPECT_EQ(c.high, 45.0);
+    EXPECT_EQ(c.grid, (std::vector<double>{25, 30, 35, 40, 45}));
+    ASSERT_EQ(c.series.size(), 3u);
+    // The best so far under the times, so that a new best does not hide them.
+    EXPECT_EQ(c.series[0].values, (Values{35.2, 29.8, 29.8, 27.1}));
+    EXPECT_EQ(c.series[1].values, (Values{35.2, 29.8, 31.8, 27.1}));
+    EXPECT_EQ(c.series[2].values, (Values{none, none, none, none})) << "no practice game";
+    EXPECT_TRUE(c.series[1].points);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(control(stats::window, stats::timesChart.legend.at(i)).foreColour(),
+                  c.series[static_cast<std::size_t>((i + 1) % 3)].colour)
+            << "legend " << i;
+}
+
+TEST_F(StatisticsWindow, SpeedAndAccuracyChartsTellPracticeApartWithAMovingAverage) {
+    Statistics s = testkit::sampleStatistics();
+    s.recent = testkit::standardGames({300, 250, 400, 200});
+    s.recent[2].kind = GameKind::Practice;
+    s.recent[2].keystrokes = 60; // 51 hits: 85 %
+    history.figures = s;
+    open();
+    const Chart& speed = control(stats::window, stats::speedChart.chart).chart();
+    ASSERT_EQ(speed.series.size(), 3u);
+    // 50 letters over 30, 25 and 20 s; the practice game's 40 s apart, out of the average.
+    EXPECT_EQ(speed.series[1].values, (Values{50.0 / 30, 2.0, none, 2.5}));
+    EXPECT_EQ(speed.series[2].values, (Values{none, none, 1.25, none}));
+    EXPECT_EQ(speed.series[0].values,
+              (Values{50.0 / 30, (50.0 / 30 + 2) / 2, none, (50.0 / 30 + 2 + 2.5) / 3}));
+    EXPECT_NE(speed.series[1].colour, speed.series[2].colour);
+    const Chart& accuracy = control(stats::window, stats::accuracyChart.chart).chart();
+    EXPECT_EQ(accuracy.series[2].values, (Values{none, none, 85.0, none}));
+    EXPECT_NEAR(*accuracy.series[1].values[0], 100.0 * 51 / 54, 1e-9);
+    EXPECT_EQ(figure(stats::gameKinds.at(1)), "練習");
+    EXPECT_EQ(figure(stats::gameKinds.at(0)), "通常");
+}
+
+TEST_F(StatisticsWindow, TheLastGamesAreListedNewestFirst) {
+    Statistics s = testkit::sampleStatistics();
+    s.recent = testkit::standardGames({352, 101});
+    s.recent[1].maxCombo = 51;
+    s.recent[1].misses = 0;
+    history.figures = s;
+    open();
+    const std::pair<ControlName, std::string> rows[] = {
+        {stats::gameKinds.at(0), "通常"},  {stats::gameTimes.at(0), "10.1 秒"},
+        {stats::gameMisses.at(0), "0"},    {stats::gameCombos.at(0), "51"},
+        {stats::gameSpeeds.at(0), "4.95"}, {stats::gameTimes.at(1), "35.2 秒"},
+        {stats::gameMisses.at(1), "3"},    {stats::gameTimes.at(2), ""},
+        {stats::gameDates.at(2), ""},
+    };
+    for (const auto& [name, text] : rows)
+        EXPECT_EQ(figure(name), text) << name.name << " " << name.index;
+    EXPECT_EQ(figure(stats::gameDates.at(0)), ui::playedAtText(s.recent[1].playedAt));
+}
+
+TEST(StatisticsTexts, TimesInSecondsWithOneDecimalAndTheMomentInLocalTime) {
+    EXPECT_EQ(ui::secondsText(51), "5.1 秒");
+    EXPECT_EQ(ui::secondsText(305.5), "30.6 秒");
+    EXPECT_EQ(ui::secondsText(0), "0.0 秒");
+    EXPECT_EQ(ui::secondsText(32767), "3276.7 秒");
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    EXPECT_EQ(ui::playedAtText(1766620800), "12/25 00:00");
+    EXPECT_EQ(ui::playedAtText(1766620800 - 60), "12/24 23:59");
+}
+
+TEST_F(StatisticsWindow, PractiseStartsThePracticeGameOnTheStrip) {
+    open();
+    ui.click(stats::window, {std::string(stats::practiceButton.name), -1});
+    EXPECT_FALSE(visible(stats::window));
+    EXPECT_EQ(active(), "Form1");
+    EXPECT_TRUE(game.practice.has_value());
+    EXPECT_TRUE(game.timer(core::mainWindow::countdownTimer).enabled()) << "the countdown runs";
 }
 
 TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedianTime) {
@@ -134,15 +214,17 @@ TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedia
         Colour back;
     };
     const Case cases[] = {
-        {'q', "Q\n0.81秒", Colour::rgb(255, 60, 60)},   // 3 misses in 10
-        {'t', "T\n12.3秒", Colour::rgb(255, 201, 201)}, // 1 in 12
-        {'a', "A\n0.24秒", Colour::rgb(255, 255, 255)}, // never missed
-        {'z', "Z", sys::ButtonFace},                    // never wanted
+        {'q', "Q 30%\n0.81秒", Colour::rgb(255, 60, 60)},  // 3 misses in 10
+        {'t', "T 8%\n12.3秒", Colour::rgb(255, 201, 201)}, // 1 in 12
+        {'a', "A 0%\n0.24秒", Colour::rgb(255, 255, 255)}, // never missed
+        {'z', "Z", sys::ButtonFace},                       // never wanted
     };
     for (const Case& c : cases) {
         EXPECT_EQ(key(c.letter).caption(), c.caption) << c.letter;
         EXPECT_EQ(key(c.letter).backColour(), c.back) << c.letter;
     }
+    EXPECT_EQ(key('q').toolTip(), "Q: 10 回のうちミス 3 回 (30.0%)、当たるまで 0.81 秒 (中央値)");
+    EXPECT_EQ(key('z').toolTip(), "Z: まだ出ていません");
     EXPECT_EQ(control(stats::window, stats::keys.at(38)).backColour(), sys::ButtonFace)
         << "not a letter";
     EXPECT_EQ(control(stats::window, stats::keys.at(38)).caption(), "");
@@ -175,11 +257,15 @@ TEST_F(StatisticsWindow, TypedCharactersAreNamedAsTheirKeys) {
 TEST_F(StatisticsWindow, WithNoGameStoredItSaysSoAndShowsNoFigure) {
     history.figures = Statistics{};
     open();
-    EXPECT_TRUE(control(stats::window, stats::chartNote).visible());
-    EXPECT_EQ(figure(stats::chartNote),
+    EXPECT_TRUE(control(stats::window, stats::historyNote).visible());
+    EXPECT_EQ(figure(stats::historyNote),
               "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。");
-    EXPECT_FALSE(control(stats::window, stats::timesChart).visible());
-    EXPECT_FALSE(control(stats::window, stats::axisHigh).visible()) << "no axis without a chart";
+    for (const stats::ChartControls& c :
+         {stats::timesChart, stats::speedChart, stats::accuracyChart}) {
+        EXPECT_FALSE(control(stats::window, c.chart).visible()) << c.chart.name;
+        EXPECT_FALSE(control(stats::window, c.gridValues.at(0)).visible()) << "no axis";
+    }
+    EXPECT_EQ(figure(stats::weakKeys), "-");
     EXPECT_EQ(figure(stats::totalGames), "0 回");
     EXPECT_EQ(figure(stats::totalKeystrokes), "0 文字");
     for (ControlName name : {stats::accuracy, stats::bestTime, stats::recentMedian})
@@ -193,10 +279,19 @@ TEST_F(StatisticsWindow, WithNoGameStoredItSaysSoAndShowsNoFigure) {
 TEST_F(StatisticsWindow, AStoreThatCannotBeReadIsNamedAndNoFigureIsMadeUp) {
     history.figures = std::nullopt;
     open();
-    EXPECT_EQ(figure(stats::chartNote), "記録を読めませんでした。");
+    EXPECT_EQ(figure(stats::historyNote), "記録を読めませんでした: pimlet.sqlite: disk I/O error");
     for (ControlName name : {stats::totalGames, stats::totalKeystrokes, stats::accuracy,
                              stats::bestTime, stats::recentMedian})
         EXPECT_EQ(figure(name), "-") << name.name;
+}
+
+TEST_F(StatisticsWindow, AHistoryMovedAsideSaysWhereItWentAndThatANewOneWasBegun) {
+    history.figures = Statistics{};
+    history.figures->movedAsideTo = "pimlet.sqlite.damaged-2";
+    open();
+    EXPECT_EQ(figure(stats::historyNote), "記録のファイルが壊れていたので pimlet.sqlite.damaged-2 "
+                                          "に移し、新しい記録を始めました。");
+    EXPECT_TRUE(control(stats::window, stats::historyNote).visible());
 }
 
 TEST_F(StatisticsWindow, GamesWithoutAMissListNoSlip) {
@@ -218,7 +313,7 @@ TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
     advance(core::historyDelayMs); // the game is stored just after its results are shown
     EXPECT_EQ(history.games.size(), 1u);
     EXPECT_EQ(figure(stats::totalGames), "4 回");
-    EXPECT_TRUE(control(stats::window, stats::timesChart).visible());
+    EXPECT_TRUE(control(stats::window, stats::timesChart.chart).visible());
 }
 
 TEST_F(StatisticsWindow, AClosedWindowStaysClosedWhenAGameCompletes) {
@@ -260,6 +355,7 @@ TEST_F(StatisticsAlone, IsTheOnlyWindowStandsInTheTaskbarAndEndsTheProgramWhenCl
     EXPECT_EQ(ui.activeWindow(), stats::window.name);
     EXPECT_TRUE(w.design().inTaskbar);
     EXPECT_EQ(w.control(stats::totalGames).caption(), "4 回");
+    EXPECT_FALSE(w.control(stats::practiceButton).visible()) << "no game to practise in";
     ui.closeRequest(stats::window);
     EXPECT_EQ(process.quits, 1);
     EXPECT_FALSE(ui.exists("Form1"));

@@ -79,52 +79,76 @@ void ChartWidget::paintEvent(QPaintEvent*) {
     for (const ChartSeries& s : chart_.series)
         positions = std::max(positions, s.values.size());
     const double span = chart_.high - chart_.low;
-    if (positions == 0 || !(span > 0) || area.width() <= 0 || area.height() <= 0) return;
+    if (!(span > 0) || area.width() <= 0 || area.height() <= 0) return;
+
+    auto yOf = [&](double v) {
+        const double share = std::clamp((v - chart_.low) / span, 0.0, 1.0);
+        return area.bottom() - share * area.height();
+    };
+    // The grid: a light line across at each of its values, under the series.
+    p.setPen(QPen(QColor(222, 222, 222), 1));
+    for (const double v : chart_.grid) {
+        const double y = std::round(yOf(v)) + 0.5;
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    if (positions == 0) return;
 
     const double step = positions > 1 ? area.width() / static_cast<double>(positions - 1) : 0;
     auto at = [&](std::size_t i, double v) {
         const double x =
             positions > 1 ? area.left() + step * static_cast<double>(i) : area.center().x();
-        const double share = std::clamp((v - chart_.low) / span, 0.0, 1.0);
-        return QPointF(x, area.bottom() - share * area.height());
+        return QPointF(x, yOf(v));
     };
     p.setRenderHint(QPainter::Antialiasing);
+    const auto columns = static_cast<std::size_t>(area.width());
     for (const ChartSeries& s : chart_.series) {
         const QColor colour(s.colour.red(), s.colour.green(), s.colour.blue());
-        if (s.values.size() == 1) {
+        // The values there are, with their positions.
+        std::vector<std::pair<std::size_t, double>> present;
+        present.reserve(s.values.size());
+        for (std::size_t i = 0; i < s.values.size(); ++i)
+            if (s.values[i]) present.emplace_back(i, *s.values[i]);
+        if (present.empty()) continue;
+
+        if (s.line && present.size() > 1) {
+            QPolygonF line;
+            if (present.size() <= 2 * columns) {
+                line.reserve(static_cast<qsizetype>(present.size()));
+                for (const auto& [i, v] : present)
+                    line.append(at(i, v));
+            } else {
+                // More values than pixels across: each column of pixels draws the lowest and
+                // the highest of its values in their order, which keeps every spike at a
+                // fraction of the cost of thousands of segments.
+                line.reserve(static_cast<qsizetype>(2 * columns + 2));
+                std::size_t first = 0;
+                const std::size_t n = present.size();
+                while (first < n) {
+                    const std::size_t column = first * columns / n;
+                    std::size_t end = first, low = first, high = first;
+                    while (end < n && end * columns / n == column) {
+                        if (present[end].second < present[low].second) low = end;
+                        if (present[end].second > present[high].second) high = end;
+                        ++end;
+                    }
+                    for (const std::size_t k : {std::min(low, high), std::max(low, high)})
+                        line.append(at(present[k].first, present[k].second));
+                    first = end;
+                }
+            }
+            p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(line);
+        }
+        // A value alone is a point even when the series is a line; points closer than two
+        // pixels would only blot the line out.
+        if ((s.points && 2 * positions <= columns) || present.size() == 1) {
+            const double radius = s.pixels + 1.5;
             p.setPen(Qt::NoPen);
             p.setBrush(colour);
-            p.drawEllipse(at(0, s.values[0]), s.pixels + 1.5, s.pixels + 1.5);
-            continue;
+            for (const auto& [i, v] : present)
+                p.drawEllipse(at(i, v), radius, radius);
         }
-        QPolygonF line;
-        const auto columns = static_cast<std::size_t>(area.width());
-        if (s.values.size() <= 2 * columns) {
-            line.reserve(static_cast<qsizetype>(s.values.size()));
-            for (std::size_t i = 0; i < s.values.size(); ++i)
-                line.append(at(i, s.values[i]));
-        } else {
-            // More values than pixels across: each column of pixels draws the lowest and the
-            // highest of its values in their order, which keeps every spike at a fraction of
-            // the cost of thousands of segments.
-            line.reserve(static_cast<qsizetype>(2 * columns + 2));
-            std::size_t first = 0;
-            while (first < s.values.size()) {
-                const std::size_t column = first * columns / s.values.size();
-                std::size_t end = first, low = first, high = first;
-                while (end < s.values.size() && end * columns / s.values.size() == column) {
-                    if (s.values[end] < s.values[low]) low = end;
-                    if (s.values[end] > s.values[high]) high = end;
-                    ++end;
-                }
-                line.append(at(std::min(low, high), s.values[std::min(low, high)]));
-                line.append(at(std::max(low, high), s.values[std::max(low, high)]));
-                first = end;
-            }
-        }
-        p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        p.drawPolyline(line);
     }
 }
 

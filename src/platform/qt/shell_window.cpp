@@ -276,6 +276,7 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
 
     if (fresh || a.rect != c.rect()) w->setGeometry(pixels(c.rect()));
     if (fresh || a.visible != c.visible()) w->setVisible(c.visible());
+    if (fresh || a.toolTip != c.toolTip()) w->setToolTip(QString::fromStdString(c.toolTip()));
     const bool coloured = fresh || a.fore != c.foreColour() || a.back != c.backColour();
     const bool text = fresh || a.caption != c.caption() || a.font != c.font() ||
                       a.rect.width != c.rect().width || a.rect.height != c.rect().height ||
@@ -366,6 +367,7 @@ void ShellWindow::applyControl(const Window& model, int controlNumber) {
         break;
     }
     a.caption = c.caption();
+    a.toolTip = c.toolTip();
     a.fore = c.foreColour();
     a.back = c.backColour();
     a.rect = c.rect();

@@ -51,6 +51,7 @@ private:
     struct Applied {
         bool fresh = true;
         std::string caption;
+        std::string toolTip;
         Colour fore, back;
         Rect rect;
         Font font;

@@ -5,6 +5,7 @@
 #include "ranking/rank_popup.h"
 #include "ranking/save_failed.h"
 #include "support/fakes.h"
+#include "support/statistics_sample.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
@@ -301,6 +302,7 @@ TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
                             .keystrokes = 9999,
                             .hits = 51,
                             .bestSoFar = 599});
+    s.slipsTiedWithLast = 99;
     for (std::size_t k = 0; k < s.keys.size(); ++k)
         s.keys[k] = {.keystrokes = 99999,
                      .misses = 9999,

@@ -58,7 +58,7 @@ protected:
 };
 
 TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
-    const QImage chart = grab(stats::timesChart);
+    const QImage chart = grab(stats::timesChart.chart);
     ASSERT_FALSE(chart.isNull());
     EXPECT_GT(count(chart, blueish), 100) << "the line of the times";
     EXPECT_GT(count(chart, reddish), 200) << "the line of the best so far";
@@ -69,9 +69,10 @@ TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
     });
     EXPECT_FALSE(
         shell
-            .widget(std::string(stats::window.name),
-                    desktop.window(stats::window)
-                        .controlNumber(desktop.window(stats::window).control(stats::timesChart)))
+            .widget(
+                std::string(stats::window.name),
+                desktop.window(stats::window)
+                    .controlNumber(desktop.window(stats::window).control(stats::timesChart.chart)))
             ->isVisible())
         << "no chart without a game";
 }
@@ -87,7 +88,7 @@ TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross
         fakes.history.figures = many;
         ui::showStatistics(game);
     });
-    const QImage chart = grab(stats::timesChart);
+    const QImage chart = grab(stats::timesChart.chart);
     ASSERT_FALSE(chart.isNull());
     // The times span every column but the edges, the best so far reaches the right end.
     int columnsWithTime = 0;
