@@ -40,13 +40,14 @@ constexpr HelpLine helpLines[] = {
     {help::helpLine, 1680, 2775, "ヘルプ    \u3000\u3000\u3000\uFF1AF8 "},
     {help::aboutLine, 1920, 2775, "バージョン情報\u3000\uFF1AF9"},
     {help::quitLine, 2160, 2775, "終了\u3000\u3000\u3000\u3000\u3000\u3000\uFF1AAlt + F4"},
+    {help::menuLine, 2400, 3255, "右クリック\u3000  \u3000\uFF1A統計・苦手キー練習"},
 };
 
 } // namespace
 
 WindowDesign helpWindowDesign() {
-    WindowDesign w = infoWindow(help::window, "ヘルプ", 3840, 2595);
-    w.controls.push_back(frame1({120, 0, 3615, 2535}));
+    WindowDesign w = infoWindow(help::window, "ヘルプ", 3840, 2835);
+    w.controls.push_back(frame1({120, 0, 3615, 2775}));
     for (const HelpLine& line : helpLines)
         w.controls.push_back(label(line.name, {240, line.top, line.width, 255}, line.caption));
     return w;

@@ -16,6 +16,8 @@ inline constexpr platform::ControlName keyboardLine{"Label7"};
 inline constexpr platform::ControlName helpLine{"Label2"};
 inline constexpr platform::ControlName aboutLine{"Label3"};
 inline constexpr platform::ControlName quitLine{"Label6"};
+// The strip's right-click menu and the commands only it has.
+inline constexpr platform::ControlName menuLine{"menuLine"};
 } // namespace help
 
 namespace about {

@@ -39,15 +39,17 @@ TEST_F(HelpAndAbout, TheHelpWindowListsTheKeysLineByLine) {
         {"Label2", 1680, 2775, "ヘルプ    " + times(ideo, 3) + colon + "F8 "},
         {"Label3", 1920, 2775, "バージョン情報" + ideo + colon + "F9"},
         {"Label6", 2160, 2775, "終了" + times(ideo, 6) + colon + "Alt + F4"},
+        // The right-click menu, where 統計 and 苦手キー練習 are found.
+        {"menuLine", 2400, 3255, "右クリック" + ideo + "  " + ideo + colon + "統計・苦手キー練習"},
     };
     press(ui::keyF8);
     const Window& help = window("Dialog2");
     EXPECT_EQ(help.caption(), "ヘルプ");
     EXPECT_EQ(help.width(), 3840);
-    EXPECT_EQ(help.height(), 2595);
+    EXPECT_EQ(help.height(), 2835);
     EXPECT_EQ(help.design().frame, WindowFrame::FixedDialog);
     EXPECT_FALSE(help.design().inTaskbar);
-    EXPECT_EQ(help.control("Frame1").rect(), (Rect{120, 0, 3615, 2535}));
+    EXPECT_EQ(help.control("Frame1").rect(), (Rect{120, 0, 3615, 2775}));
     EXPECT_EQ(help.control("Frame1").caption(), "");
     for (const Line& l : lines) {
         const Control& c = help.control(l.label);
@@ -56,7 +58,8 @@ TEST_F(HelpAndAbout, TheHelpWindowListsTheKeysLineByLine) {
         EXPECT_EQ(c.parent(), "Frame1") << l.label;
         EXPECT_EQ(c.font(), (Font{gothic, 9})) << l.label;
     }
-    EXPECT_EQ(help.controls().size(), 10u) << "the frame and nine lines, none for F4 alone";
+    EXPECT_EQ(help.controls().size(), 11u)
+        << "the frame, nine key lines (none for F4 alone) and the menu's";
 }
 
 TEST_F(HelpAndAbout, TheAboutWindowShowsNameVersionAndItsOwnPicture) {
@@ -86,7 +89,7 @@ TEST_F(HelpAndAbout, EachOpensCentredAgainAfterItWasClosedAndKeepsItsPlaceWhileO
         Rect centred; // on a screen of 1920 x 1080 px
     };
     const Case cases[] = {
-        {ui::keyF8, "Dialog2", {(28800 - 3840) / 2, (16200 - 2595) / 2, 3840, 2595}},
+        {ui::keyF8, "Dialog2", {(28800 - 3840) / 2, (16200 - 2835) / 2, 3840, 2835}},
         {ui::keyF9, "Dialog1", {(28800 - 2640) / 2, (16200 - 1290) / 2, 2640, 1290}},
     };
     for (const Case& c : cases) {
