@@ -14,6 +14,12 @@ struct WindowName {
 
     constexpr operator std::string_view() const { return name; }
     friend constexpr bool operator==(WindowName a, std::string_view b) { return a.name == b; }
+    template <class Stream>
+    requires requires(Stream& out, std::string_view text) { out << text; }
+    friend Stream& operator<<(Stream& out, WindowName w) {
+        out << w.name;
+        return out;
+    }
 };
 
 struct ControlName {
@@ -21,12 +27,25 @@ struct ControlName {
     int index = -1; // >= 0 for a member of a control array
 
     friend constexpr bool operator==(ControlName, ControlName) = default;
+    template <class Stream>
+    requires requires(Stream& out, std::string_view text, int number) { out << text << number; }
+    friend Stream& operator<<(Stream& out, ControlName c) {
+        out << c.name;
+        if (c.index >= 0) out << '(' << c.index << ')';
+        return out;
+    }
 };
 
 struct TimerName {
     std::string_view name;
 
     constexpr operator std::string_view() const { return name; }
+    template <class Stream>
+    requires requires(Stream& out, std::string_view text) { out << text; }
+    friend Stream& operator<<(Stream& out, TimerName t) {
+        out << t.name;
+        return out;
+    }
 };
 
 // A number outside the controls a design has is a fault of the program: it ends with a

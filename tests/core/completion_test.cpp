@@ -1,4 +1,5 @@
 #include "core/completion.h"
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
 
@@ -36,7 +37,9 @@ protected:
         for (int i = 0; i < n; ++i)
             type(game.state.letters[game.state.cursor]);
     }
-    std::string result(const char* label) { return caption("Dialog", label); }
+    std::string result(platform::ControlName label) {
+        return caption(core::resultsWindow::window, label);
+    }
 };
 
 TEST_F(Completion, TheLastHitLocksTheMainWindowAndShowsTheResults) {
@@ -50,69 +53,73 @@ TEST_F(Completion, TheLastHitLocksTheMainWindowAndShowsTheResults) {
     advance(100);
     hit(1);
 
-    EXPECT_FALSE(ui.window("Form1").enabled());
-    EXPECT_TRUE(visible("Dialog"));
-    EXPECT_NE(active(), "Form1");
-    EXPECT_EQ(result("Label3"), "00:12:03");
-    EXPECT_EQ(result("Label4"), "5 回");
-    EXPECT_EQ(result("Label6"), "24 COMBO");
-    EXPECT_EQ(result("Label8"), "秒間 4.065 文字");
-    EXPECT_FALSE(timers.timer("Timer2").enabled());
+    EXPECT_FALSE(ui.window(core::mainWindow::window).enabled());
+    EXPECT_TRUE(visible(core::resultsWindow::window));
+    EXPECT_NE(active(), core::mainWindow::window);
+    EXPECT_EQ(result(core::resultsWindow::time), "00:12:03");
+    EXPECT_EQ(result(core::resultsWindow::misses), "5 回");
+    EXPECT_EQ(result(core::resultsWindow::maxCombo), "24 COMBO");
+    EXPECT_EQ(result(core::resultsWindow::speed), "秒間 4.065 文字");
+    EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
     EXPECT_EQ(game.state.cursor, 0);
     EXPECT_EQ(cell(3), "y") << "the centre cell keeps the 51st letter";
     EXPECT_EQ(pictures.loads.back(), "picE.gif");
 
     advance(5000);
-    EXPECT_EQ(caption("Form1", "Label6"), "00:12:03");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:12:03");
     press(ui::keyF1);
-    ui.keyDown("Form1", "", {ui::keyF1, 0});
-    EXPECT_FALSE(timers.timer("Timer3").enabled()) << "no F1 while the results are open";
+    ui.keyDown(core::mainWindow::window, "", {ui::keyF1, 0});
+    EXPECT_FALSE(timers.timer(core::mainWindow::countdownTimer).enabled())
+        << "no F1 while the results are open";
 }
 
 TEST_F(Completion, ClosingTheResultsGivesTheKeysBackToTheMainWindow) {
     startTyping();
     hit(51);
-    closeByBox("Dialog");
-    EXPECT_TRUE(ui.window("Form1").enabled());
-    EXPECT_EQ(active(), "Form1");
-    EXPECT_FALSE(ui.exists("Dialog"));
+    closeByBox(core::resultsWindow::window);
+    EXPECT_TRUE(ui.window(core::mainWindow::window).enabled());
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    EXPECT_FALSE(ui.exists(core::resultsWindow::window));
     press(ui::keyF1);
-    EXPECT_TRUE(timers.timer("Timer3").enabled());
-    EXPECT_EQ(caption("Dialog", "Label8"), "Label8") << "made anew from its design";
+    EXPECT_TRUE(timers.timer(core::mainWindow::countdownTimer).enabled());
+    EXPECT_EQ(caption(core::resultsWindow::window, core::resultsWindow::speed), "Label8")
+        << "made anew from its design";
 }
 
 TEST_F(Completion, OldLettersTypedOnDuringACountdownCompleteWithNoSpeed) {
     startTyping();
     advance(2500);
     hit(51);
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     press(ui::keyF1);
     hit(51);
-    EXPECT_TRUE(visible("Dialog"));
-    EXPECT_EQ(result("Label8"), "秒間 - 文字");
-    EXPECT_EQ(result("Label3"), "00:02:05") << "the time text of the finished game";
+    EXPECT_TRUE(visible(core::resultsWindow::window));
+    EXPECT_EQ(result(core::resultsWindow::speed), "秒間 - 文字");
+    EXPECT_EQ(result(core::resultsWindow::time), "00:02:05")
+        << "the time text of the finished game";
 }
 
 TEST_F(Completion, TheResultsWindowIsAFixedDialogAtItsPlace) {
-    const platform::Window& results = ui.window("Dialog");
+    const platform::Window& results = ui.window(core::resultsWindow::window);
     EXPECT_EQ(results.caption(), "成績");
     EXPECT_EQ(results.rect(), (Rect{8025, 4635, 3360, 1800}));
     EXPECT_EQ(results.design().frame, platform::WindowFrame::FixedDialog);
     EXPECT_FALSE(results.design().inTaskbar);
-    EXPECT_EQ(results.control("Frame1").rect(), (Rect{120, 0, 3135, 1695}));
-    EXPECT_EQ(results.control("Frame1").caption(), "");
+    EXPECT_EQ(results.control(core::resultsWindow::frame).rect(), (Rect{120, 0, 3135, 1695}));
+    EXPECT_EQ(results.control(core::resultsWindow::frame).caption(), "");
     struct Row {
         const char* name;
-        const char* label;
-        const char* value;
+        platform::ControlName label;
+        platform::ControlName value;
         int top;
         int labelWidth;
     };
     const Row rows[] = {
-        {"タイム", "Label1", "Label3", 240, 975},
-        {"ミス", "Label2", "Label4", 600, 735},
-        {"MAXコンボ", "Label5", "Label6", 960, 975},
-        {"タイプ速度", "Label7", "Label8", 1320, 975},
+        {"タイム", core::resultsWindow::timeHeading, core::resultsWindow::time, 240, 975},
+        {"ミス", core::resultsWindow::missesHeading, core::resultsWindow::misses, 600, 735},
+        {"MAXコンボ", core::resultsWindow::maxComboHeading, core::resultsWindow::maxCombo, 960,
+         975},
+        {"タイプ速度", core::resultsWindow::speedHeading, core::resultsWindow::speed, 1320, 975},
     };
     for (const Row& r : rows) {
         const platform::Control& label = results.control(r.label);
@@ -122,7 +129,7 @@ TEST_F(Completion, TheResultsWindowIsAFixedDialogAtItsPlace) {
         EXPECT_FALSE(label.border()) << r.name;
         EXPECT_EQ(value.rect(), (Rect{1200, r.top, 1695, 255})) << r.name;
         EXPECT_TRUE(value.border()) << r.name;
-        EXPECT_EQ(value.parent(), "Frame1");
+        EXPECT_EQ(value.parent(), core::resultsWindow::frame.name);
         EXPECT_EQ(value.font(), (platform::Font{platform::gothic, 9}));
     }
 }

@@ -1,5 +1,7 @@
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
+#include "ui/keyboard_window.h"
 
 namespace {
 
@@ -10,7 +12,9 @@ const Colour black = Colour::rgb(0, 0, 0);
 
 class Countdown : public testkit::GameFixture {
 protected:
-    Colour cellColour(int n) { return control("Form1", "Label" + std::to_string(n)).foreColour(); }
+    Colour cellColour(int n) {
+        return control(core::mainWindow::window, core::mainWindow::cell(n)).foreColour();
+    }
     void expectCells(const std::string& caption, Colour fore, const std::string& when) {
         for (int n = 1; n <= 5; ++n) {
             EXPECT_EQ(cell(n), caption) << when << ", Label" << n;
@@ -19,24 +23,24 @@ protected:
     }
     bool keyLit(char letter) {
         const auto at = std::string_view("qwertyuiopasdfghjklzxcvbnm").find(letter);
-        return control("Dialog6", "Command1", 10 + static_cast<int>(at)).backColour() ==
-               sys::InfoBackground;
+        return control(ui::keyboard::window, ui::keyboard::keys.at(10 + static_cast<int>(at)))
+                   .backColour() == sys::InfoBackground;
     }
 };
 
 TEST_F(Countdown, F1ClearsTheWindowAndStopsTheMarqueeForGood) {
     press(ui::keyF1);
     expectCells("", sys::ButtonText, "at F1");
-    EXPECT_EQ(caption("Form1", "Frame1"), "");
-    EXPECT_EQ(caption("Form1", "Label7"), "");
-    EXPECT_TRUE(control("Form1", "Label6").visible());
-    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
-    EXPECT_FALSE(timers.timer("Timer4").enabled());
-    EXPECT_FALSE(timers.timer("Timer2").enabled());
-    EXPECT_TRUE(timers.timer("Timer3").enabled());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
+    EXPECT_TRUE(control(core::mainWindow::window, core::mainWindow::stopwatch).visible());
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:00");
+    EXPECT_FALSE(timers.timer(core::mainWindow::marqueeTimer).enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
+    EXPECT_TRUE(timers.timer(core::mainWindow::countdownTimer).enabled());
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     advance(60000);
-    EXPECT_FALSE(timers.timer("Timer4").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::marqueeTimer).enabled());
 }
 
 TEST_F(Countdown, F1GetsTheSoundReadyForTheFirstMissAndTheAttractScreenNeedsNone) {
@@ -67,9 +71,9 @@ TEST_F(Countdown, CountsThreeTwoOneInBluesAndThenShowsTheFirstLetters) {
         EXPECT_NE(cell(3), t.caption) << "1 ms early";
         advance(1);
         expectCells(t.caption, t.fore, std::string("tick ") + t.caption);
-        EXPECT_EQ(caption("Form1", "Frame1"), "");
-        EXPECT_FALSE(timers.timer("Timer2").enabled());
-        EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+        EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "");
+        EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
+        EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:00");
     }
     advance(999);
     EXPECT_EQ(cell(3), "1");
@@ -79,17 +83,17 @@ TEST_F(Countdown, CountsThreeTwoOneInBluesAndThenShowsTheFirstLetters) {
         EXPECT_EQ(cell(n), shown[n - 1]) << "Label" << n;
         EXPECT_EQ(cellColour(n), black) << "Label" << n;
     }
-    EXPECT_EQ(caption("Form1", "Frame1"), "残50文字");
-    EXPECT_TRUE(timers.timer("Timer2").enabled());
-    EXPECT_FALSE(timers.timer("Timer3").enabled());
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残50文字");
+    EXPECT_TRUE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::countdownTimer).enabled());
     EXPECT_EQ(game.state.countdown, -1);
     EXPECT_EQ(game.state.cursor, 0);
     EXPECT_TRUE(keyLit('k'));
 
     advance(99);
-    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:00");
     advance(1);
-    EXPECT_EQ(caption("Form1", "Label6"), "00:00:01");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:01");
     advance(10000);
     EXPECT_EQ(cell(3), "k") << "no fifth tick";
 }
@@ -136,11 +140,12 @@ TEST_F(Countdown, F1DuringTypingAbandonsTheGameButKeepsItsLettersUntilTheNewDraw
     startTyping();
     type("ab");
     advance(1000);
-    EXPECT_EQ(caption("Form1", "Label6"), "00:01:00");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:01:00");
     scriptLetters("xyz");
     press(ui::keyF1);
-    EXPECT_FALSE(timers.timer("Timer2").enabled()) << "the stopwatch stops at once";
-    EXPECT_EQ(caption("Form1", "Label6"), "00:00:00");
+    EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled())
+        << "the stopwatch stops at once";
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:00");
     EXPECT_EQ(game.state.timeText, "00:01:00") << "the text waits for the first tick";
     EXPECT_EQ(game.state.cursor, 2);
     EXPECT_EQ(game.state.letters[0], "a");
@@ -153,10 +158,12 @@ TEST_F(Countdown, F1EmptiesTheComboLabelButKeepsItsColour) {
     scriptLetters("abcdefghijklmnopqrstuvwxyz");
     startTyping();
     type("abcdefghijklmnopqrstu"); // 21 hits: blue
-    EXPECT_EQ(control("Form1", "Label7").foreColour(), Colour::rgb(0, 0, 255));
+    EXPECT_EQ(control(core::mainWindow::window, core::mainWindow::combo).foreColour(),
+              Colour::rgb(0, 0, 255));
     startTyping();
-    EXPECT_EQ(caption("Form1", "Label7"), "");
-    EXPECT_EQ(control("Form1", "Label7").foreColour(), Colour::rgb(0, 0, 255));
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
+    EXPECT_EQ(control(core::mainWindow::window, core::mainWindow::combo).foreColour(),
+              Colour::rgb(0, 0, 255));
     EXPECT_EQ(game.state.combo, 0);
     EXPECT_EQ(game.state.maxCombo, 0);
 }
@@ -180,7 +187,7 @@ TEST_F(Countdown, TheFlashOfTheCentreCellEndsAfterTwoHundredMilliseconds) {
     EXPECT_EQ(cellColour(3), Colour::rgb(225, 225, 10));
     advance(1);
     EXPECT_EQ(cellColour(3), black);
-    EXPECT_FALSE(timers.timer("Timer1").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::flashTimer).enabled());
 }
 
 TEST_F(Countdown, TheFourthTickCutsAFlashOff) {
@@ -189,7 +196,7 @@ TEST_F(Countdown, TheFourthTickCutsAFlashOff) {
     type("!");
     advance(100);
     EXPECT_EQ(cellColour(3), black);
-    EXPECT_FALSE(timers.timer("Timer1").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::flashTimer).enabled());
 }
 
 } // namespace

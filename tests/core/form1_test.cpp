@@ -1,3 +1,5 @@
+#include "core/form1.h"
+#include "ranking/rank_popup.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -8,33 +10,34 @@ using platform::Rect;
 class MainWindow : public testkit::GameFixture {};
 
 TEST_F(MainWindow, OpensBorderlessAtItsPlaceWithEmptyCellsAndNoTime) {
-    const platform::Window& form = ui.window("Form1");
+    const platform::Window& form = ui.window(core::mainWindow::window);
     EXPECT_TRUE(form.visible());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(form.rect(), (Rect{7575, 6330, 2760, 1065}));
     EXPECT_EQ(form.design().frame, platform::WindowFrame::None);
     EXPECT_FALSE(form.design().inTaskbar);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(cell(n), "") << "Label" << n;
-    EXPECT_EQ(caption("Form1", "Frame1"), "");
-    EXPECT_EQ(caption("Form1", "Label7"), "");
-    EXPECT_FALSE(control("Form1", "Label6").visible());
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
+    EXPECT_FALSE(control(core::mainWindow::window, core::mainWindow::stopwatch).visible());
 }
 
 TEST_F(MainWindow, TheFiveCellsStandOnOneBottomLine) {
     for (int n = 1; n <= 5; ++n) {
-        const Rect r = control("Form1", "Label" + std::to_string(n)).rect();
+        const Rect r = control(core::mainWindow::window, core::mainWindow::cell(n)).rect();
         EXPECT_EQ(r.top + r.height, 855) << "Label" << n;
         EXPECT_EQ(r.width, r.height);
     }
 }
 
 TEST_F(MainWindow, FlashStopwatchAndCountdownNeverTickBeforeTheFirstGame) {
-    for (const char* name : {"Timer1", "Timer2", "Timer3"})
+    using namespace core::mainWindow;
+    for (platform::TimerName name : {flashTimer, stopwatchTimer, countdownTimer})
         EXPECT_FALSE(timers.timer(name).enabled()) << name;
-    EXPECT_TRUE(timers.timer("Timer4").enabled());
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
-    EXPECT_FALSE(timers.timer("Timer8").enabled());
+    EXPECT_TRUE(timers.timer(core::mainWindow::marqueeTimer).enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::blinkTimer).enabled());
 }
 
 TEST_F(MainWindow, TakesTheKeysBackOnceAboutThreeSecondsAfterStart) {
@@ -42,9 +45,9 @@ TEST_F(MainWindow, TakesTheKeysBackOnceAboutThreeSecondsAfterStart) {
     advance(2999);
     EXPECT_EQ(active(), "");
     advance(1);
-    EXPECT_EQ(active(), "Form1");
-    EXPECT_FALSE(visible("Dialog5"));
-    EXPECT_FALSE(timers.timer("Timer6").enabled());
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
+    EXPECT_FALSE(timers.timer(core::mainWindow::rankPopupTimer).enabled());
     activate("");
     advance(10000);
     EXPECT_EQ(active(), "");

@@ -1,3 +1,5 @@
+#include "core/completion.h"
+#include "core/form1.h"
 #include "core/game_history.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
@@ -58,7 +60,7 @@ TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCam
     type(u"\u00e9");
     finish();
 
-    ASSERT_TRUE(visible("Dialog"));
+    ASSERT_TRUE(visible(core::resultsWindow::window));
     EXPECT_TRUE(stored().empty()) << "the results window comes first";
     advance(core::historyDelayMs);
     ASSERT_EQ(stored().size(), 1u);
@@ -138,7 +140,7 @@ TEST_F(GameHistory, OnlyGamesThatAreTypedToTheEndAfterACountdownAreStored) {
              t.startTyping();
              t.finish();
              t.advance(core::historyDelayMs);
-             t.closeByBox("Dialog");
+             t.closeByBox(core::resultsWindow::window);
              t.finish();
          },
          1},
@@ -170,7 +172,7 @@ TEST_F(GameHistory, EveryEndRightAfterTheCompletionStillStoresTheGame) {
     };
     const Way ways[] = {
         {"Alt+F4", [](Player& p) { ::ui::endProgram(p.game); }, 1, {}},
-        {"close request", [](Player& p) { p.closeByBox("Form1"); }, 1, {}},
+        {"close request", [](Player& p) { p.closeByBox(core::mainWindow::window); }, 1, {}},
         {"SIGTERM", [](Player& p) { ::ui::endProgram(p.game, SIGTERM); }, 0, {SIGTERM}},
         {"SIGHUP", [](Player& p) { ::ui::endProgram(p.game, SIGHUP); }, 0, {SIGHUP}},
         {"SIGINT", [](Player& p) { ::ui::endProgram(p.game, SIGINT); }, 0, {SIGINT}},
@@ -192,9 +194,9 @@ TEST_F(GameHistory, AHistoryThatFailsLeavesTheResultsAndTheRankingAlone) {
     finish();
     advance(core::historyDelayMs);
     EXPECT_TRUE(stored().empty());
-    EXPECT_TRUE(visible("Dialog"));
+    EXPECT_TRUE(visible(core::resultsWindow::window));
     history.failWrites = false;
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     startTyping();
     finish();
     advance(core::historyDelayMs);

@@ -1,3 +1,5 @@
+#include "core/completion.h"
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
 
@@ -28,8 +30,12 @@ protected:
         }
         return all;
     }
-    Colour centreColour() { return control("Form1", "Label3").foreColour(); }
-    Colour comboColour() { return control("Form1", "Label7").foreColour(); }
+    Colour centreColour() {
+        return control(core::mainWindow::window, core::mainWindow::cell(3)).foreColour();
+    }
+    Colour comboColour() {
+        return control(core::mainWindow::window, core::mainWindow::combo).foreColour();
+    }
 };
 
 TEST_F(Judging, AHitFlashesYellowMovesTheCellsOnAndCountsDown) {
@@ -37,8 +43,8 @@ TEST_F(Judging, AHitFlashesYellowMovesTheCellsOnAndCountsDown) {
     type("a");
     EXPECT_EQ(cells(), "|a|b|c|d");
     EXPECT_EQ(centreColour(), yellow);
-    EXPECT_TRUE(timers.timer("Timer1").enabled());
-    EXPECT_EQ(caption("Form1", "Frame1"), "残49文字");
+    EXPECT_TRUE(timers.timer(core::mainWindow::flashTimer).enabled());
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残49文字");
     EXPECT_EQ(game.state.cursor, 1);
     EXPECT_EQ(game.state.combo, 1);
     EXPECT_EQ(beeper.beeps, 0);
@@ -63,7 +69,8 @@ TEST_F(Judging, TheCellsFollowTheCursorToTheEndOfTheLetters) {
         typed = r.cursor;
         EXPECT_EQ(game.state.cursor, r.cursor % 51) << "the completion ends at letter 0";
         EXPECT_EQ(cells(), r.cells) << "cursor " << r.cursor;
-        EXPECT_EQ(caption("Form1", "Frame1"), r.frame) << "cursor " << r.cursor;
+        EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), r.frame)
+            << "cursor " << r.cursor;
     }
 }
 
@@ -74,7 +81,7 @@ TEST_F(Judging, AMissBeepsFlashesRedAndLeavesTheLetterWhereItIs) {
     type("x");
     EXPECT_EQ(beeper.beeps, 1);
     EXPECT_EQ(cells(), before);
-    EXPECT_EQ(caption("Form1", "Frame1"), "残48文字");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残48文字");
     EXPECT_EQ(centreColour(), red);
     EXPECT_EQ(game.state.missCount, 1);
     EXPECT_EQ(game.state.combo, 0);
@@ -120,7 +127,8 @@ TEST_F(Judging, TheComboShowsFromTheThirdHitAndChangesColourAt21_31And41) {
     };
     for (const Step& s : steps) {
         hit(s.run - game.state.combo);
-        EXPECT_EQ(caption("Form1", "Label7"), s.caption) << "run " << s.run;
+        EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), s.caption)
+            << "run " << s.run;
         EXPECT_EQ(comboColour(), s.colour) << "run " << s.run;
     }
 }
@@ -129,12 +137,12 @@ TEST_F(Judging, AMissEmptiesTheComboAndTheNextRunStartsBlack) {
     startTyping();
     hit(22);
     type("!");
-    EXPECT_EQ(caption("Form1", "Label7"), "");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
     EXPECT_EQ(comboColour(), black);
     hit(2);
-    EXPECT_EQ(caption("Form1", "Label7"), "");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
     hit(1);
-    EXPECT_EQ(caption("Form1", "Label7"), "3 Combo!");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "3 Combo!");
     EXPECT_EQ(comboColour(), black);
     EXPECT_EQ(game.state.maxCombo, 22);
 }
@@ -156,7 +164,7 @@ TEST_F(Judging, TheCountersStopAtTheTopOfTheirRange) {
     hit(2);
     EXPECT_EQ(game.state.combo, INT16_MAX);
     EXPECT_EQ(game.state.maxCombo, INT16_MAX);
-    EXPECT_EQ(caption("Form1", "Label7"), "32767 Combo!");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "32767 Combo!");
 
     // A key held down with auto-repeat piles up misses.
     game.state.missCount = INT16_MAX - 1;
@@ -178,16 +186,16 @@ TEST_F(Judging, AfterAFinishedGameTheLettersAreJudgedFromTheFirstOnWithNothingRe
     startTyping();
     type("!");
     hit(51);
-    closeByBox("Dialog");
-    ASSERT_EQ(active(), "Form1");
+    closeByBox(core::resultsWindow::window);
+    ASSERT_EQ(active(), core::mainWindow::window);
     EXPECT_EQ(cells(), "w|x|y||");
     type("y"); // the letter the centre cell shows is not the one asked for
     EXPECT_EQ(game.state.missCount, 2);
     type("a");
     EXPECT_EQ(cells(), "w|a|b|c|d") << "the leftmost cell keeps letter 48";
-    EXPECT_EQ(caption("Form1", "Frame1"), "残49文字");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残49文字");
     EXPECT_EQ(game.state.maxCombo, 51);
-    EXPECT_FALSE(timers.timer("Timer2").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
     type("b");
     EXPECT_EQ(cells(), "a|b|c|d|e");
 }
@@ -199,13 +207,14 @@ TEST_F(Judging, AHitDuringALaterCountdownMovesTheOldLettersOnUntilTheNextTick) {
     advance(500);
     type("d");
     EXPECT_EQ(cells(), "c|d|e|f|g");
-    EXPECT_EQ(caption("Form1", "Frame1"), "残46文字");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残46文字");
     EXPECT_EQ(game.state.combo, 1);
     advance(500);
     EXPECT_EQ(cells(), "3|3|3|3|3");
-    EXPECT_EQ(caption("Form1", "Frame1"), "残46文字") << "only the fourth tick sets it";
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残46文字")
+        << "only the fourth tick sets it";
     advance(3000);
-    EXPECT_EQ(caption("Form1", "Frame1"), "残50文字");
+    EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残50文字");
     EXPECT_EQ(game.state.maxCombo, 1);
 }
 

@@ -1,7 +1,10 @@
+#include "core/completion.h"
 #include "core/countdown.h"
 #include "core/practice.h"
 #include "platform/sqlite_history.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
+#include "ranking/rank_popup.h"
 #include "support/game_fixture.h"
 #include "ui/command_menu.h"
 #include "ui/function_keys.h"
@@ -106,7 +109,7 @@ TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
 class Practice : public testkit::GameFixture {
 protected:
     void finish() {
-        while (game.state.cursor < 51 && !visible("Dialog"))
+        while (game.state.cursor < 51 && !visible(core::resultsWindow::window))
             type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
     }
     void choose(std::string_view caption) {
@@ -154,13 +157,13 @@ TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
     choose("苦手キー練習");
     advance(4300);
     finish();
-    ASSERT_TRUE(visible("Dialog"));
-    EXPECT_EQ(ui.window("Dialog").caption(), "成績 (練習)");
-    EXPECT_EQ(caption("Dialog", "Frame1"), "練習");
-    EXPECT_FALSE(visible("Dialog4")) << "no name entry";
-    EXPECT_FALSE(visible("Dialog5")) << "no place shown";
+    ASSERT_TRUE(visible(core::resultsWindow::window));
+    EXPECT_EQ(ui.window(core::resultsWindow::window).caption(), "成績 (練習)");
+    EXPECT_EQ(caption(core::resultsWindow::window, core::resultsWindow::frame), "練習");
+    EXPECT_FALSE(visible(ranking::nameEntry::window)) << "no name entry";
+    EXPECT_FALSE(visible(ranking::rankPopup::window)) << "no place shown";
     EXPECT_EQ(game.state.cursor, 0);
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     advance(5000);
     EXPECT_EQ(files.bytes[ranking::rankFileName], ranking);
     EXPECT_EQ(files.reads, readsBefore);
@@ -172,9 +175,9 @@ TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
     press(ui::keyF1);
     advance(4300);
     finish();
-    EXPECT_EQ(ui.window("Dialog").caption(), "成績");
-    EXPECT_EQ(caption("Dialog", "Frame1"), "");
-    EXPECT_TRUE(visible("Dialog4"));
+    EXPECT_EQ(ui.window(core::resultsWindow::window).caption(), "成績");
+    EXPECT_EQ(caption(core::resultsWindow::window, core::resultsWindow::frame), "");
+    EXPECT_TRUE(visible(ranking::nameEntry::window));
     advance(1000);
     ASSERT_EQ(history.games.size(), 2u);
     EXPECT_EQ(history.games[1].kind, GameKind::Standard);
@@ -212,7 +215,7 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
     for (int n = 0; n < 2; ++n) {
         press(ui::keyF1);
         advance(4000);
-        while (!visible("Dialog")) {
+        while (!visible(core::resultsWindow::window)) {
             const std::string& wanted = game.state.letters[game.state.cursor];
             advance(250);
             if (wanted == "e") {
@@ -222,8 +225,8 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
             }
             type(wanted);
         }
-        if (visible("Dialog4")) ui.closeRequest("Dialog4");
-        closeByBox("Dialog");
+        if (visible(ranking::nameEntry::window)) ui.closeRequest(ranking::nameEntry::window);
+        closeByBox(core::resultsWindow::window);
         advance(1000);
     }
     ASSERT_GT(wantedInGames, 0);
@@ -238,7 +241,7 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
         es += std::count(game.state.letters.begin(), game.state.letters.end(), "e");
     }
     EXPECT_GT(es / 20.0, 2 * 51.0 / 26) << "E drawn " << es << " times in 20 games";
-    while (!visible("Dialog"))
+    while (!visible(core::resultsWindow::window))
         type(game.state.letters[game.state.cursor]);
     advance(1000);
 

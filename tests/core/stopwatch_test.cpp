@@ -1,10 +1,11 @@
+#include "core/form1.h"
 #include "support/game_fixture.h"
 
 namespace {
 
 class Stopwatch : public testkit::GameFixture {
 protected:
-    std::string label() { return caption("Form1", "Label6"); }
+    std::string label() { return caption(core::mainWindow::window, core::mainWindow::stopwatch); }
 };
 
 TEST_F(Stopwatch, ShowsTenthsAsMinutesSecondsAndZeroTenths) {

@@ -1,3 +1,5 @@
+#include "core/form1.h"
+#include "ranking/best_ten.h"
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
 
@@ -7,20 +9,23 @@ using platform::Rect;
 
 class BestTen : public testkit::RankingFixture {
 protected:
-    std::string row(int index) { return caption("Dialog3", "Label1", index); }
+    std::string row(int index) {
+        return caption(ranking::bestTen::window, ranking::bestTen::rows.at(index));
+    }
 };
 
 TEST_F(BestTen, IsACentredFixedDialogWithTheRanksAndTheHeader) {
     press(ui::keyF2);
-    const platform::Window& w = ui.window("Dialog3");
+    const platform::Window& w = ui.window(ranking::bestTen::window);
     EXPECT_EQ(w.caption(), "BEST10");
     EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{(1920 * 15 - 3735) / 2, (1080 * 15 - 3105) / 2, 3735, 3105}));
     EXPECT_EQ(w.design().font, (platform::Font{platform::gothic, 9}));
-    EXPECT_EQ(caption("Dialog3", "Frame1"), "ランキング");
-    EXPECT_EQ(control("Dialog3", "Frame1").rect(), (Rect{120, 0, 3495, 3015}));
-    const platform::Control& header = control("Dialog3", "Label2");
+    EXPECT_EQ(caption(ranking::bestTen::window, ranking::bestTen::frame), "ランキング");
+    EXPECT_EQ(control(ranking::bestTen::window, ranking::bestTen::frame).rect(),
+              (Rect{120, 0, 3495, 3015}));
+    const platform::Control& header = control(ranking::bestTen::window, ranking::bestTen::heading);
     EXPECT_EQ(header.caption(), "時間    ミス 連 名前");
     EXPECT_EQ(header.foreColour(), platform::sys::ButtonShadow);
     EXPECT_EQ(header.rect(), (Rect{720, 240, 2535, 255}));
@@ -35,15 +40,16 @@ TEST_F(BestTen, IsACentredFixedDialogWithTheRanksAndTheHeader) {
                           {15, "7位", 1920}, {16, "8位", 2160}, {17, "9位", 2400},
                           {18, "10位", 2640}};
     for (const Rank& r : ranks) {
-        const platform::Control& c = control("Dialog3", "Label1", r.index);
+        const platform::Control& c =
+            control(ranking::bestTen::window, ranking::bestTen::places.at(r.index));
         EXPECT_EQ(c.caption(), r.caption);
         EXPECT_EQ(c.rect(), (Rect{120, r.top, 495, 255})) << r.caption;
         EXPECT_FALSE(c.border());
-        const platform::Control& value =
-            control("Dialog3", "Label1", r.index == 19 ? 0 : r.index - 9);
+        const platform::Control& value = control(
+            ranking::bestTen::window, ranking::bestTen::rows.at(r.index == 19 ? 0 : r.index - 9));
         EXPECT_EQ(value.rect(), (Rect{600, r.top, 2775, 255})) << r.caption;
         EXPECT_TRUE(value.border());
-        EXPECT_EQ(value.parent(), "Frame1");
+        EXPECT_EQ(value.parent(), ranking::bestTen::frame.name);
     }
 }
 
@@ -53,8 +59,8 @@ TEST_F(BestTen, F2ShowsTheFirstTenLinesWithoutTheirKeysAndKeepsTheKeysOnTheMainW
     lines[1] = "0124 00:12:04 005 24 " + std::string(40, 'x');
     store(lines);
     press(ui::keyF2);
-    EXPECT_TRUE(visible("Dialog3"));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_TRUE(visible(ranking::bestTen::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(row(0), " 00:12:03 005 24 abc");
     EXPECT_EQ(row(1), " 00:12:04 005 24 " + std::string(33, 'x'));
     EXPECT_EQ(row(9), " 00:19:00 001 10 p9");
@@ -74,7 +80,7 @@ TEST_F(BestTen, F2WhileOpenRefreshesFromTheFile) {
 
 TEST_F(BestTen, WithoutAFileShowsEmptyRowsAndCreatesNothing) {
     press(ui::keyF2);
-    EXPECT_TRUE(visible("Dialog3"));
+    EXPECT_TRUE(visible(ranking::bestTen::window));
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(row(i), "") << i;
     EXPECT_TRUE(files.bytes.empty());
@@ -102,12 +108,12 @@ TEST_F(BestTen, ShowsANameStoredInCodePage932) {
 TEST_F(BestTen, ItsCloseBoxGivesTheKeysBackAndTheNextF2MakesItAnew) {
     store(testkit::ladder());
     press(ui::keyF2);
-    activate("Dialog3");
-    closeByBox("Dialog3");
-    EXPECT_FALSE(ui.exists("Dialog3"));
-    EXPECT_EQ(active(), "Form1");
+    activate(ranking::bestTen::window);
+    closeByBox(ranking::bestTen::window);
+    EXPECT_FALSE(ui.exists(ranking::bestTen::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     press(ui::keyF2);
-    EXPECT_TRUE(visible("Dialog3"));
+    EXPECT_TRUE(visible(ranking::bestTen::window));
     EXPECT_EQ(row(0), " 00:10:00 001 10 p0");
 }
 

@@ -1,4 +1,8 @@
+#include "core/completion.h"
+#include "core/form1.h"
+#include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
+#include "ranking/rank_popup.h"
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
 
@@ -17,29 +21,31 @@ protected:
 
 TEST_F(NameEntry, IsAFixedDialogAtItsPlaceWithThePlaceTheTimeAndANameBox) {
     complete(155);
-    const platform::Window& w = ui.window("Dialog4");
+    const platform::Window& w = ui.window(ranking::nameEntry::window);
     EXPECT_EQ(w.caption(), "");
     EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{10050, 8145, 2760, 930}));
-    EXPECT_EQ(control("Dialog4", "Frame1").rect(), (Rect{120, 0, 2535, 855}));
-    EXPECT_EQ(control("Dialog4", "Label1").rect(), (Rect{120, 240, 1815, 255}));
-    const platform::Control& box = control("Dialog4", "Text1");
+    EXPECT_EQ(control(ranking::nameEntry::window, ranking::nameEntry::frame).rect(),
+              (Rect{120, 0, 2535, 855}));
+    EXPECT_EQ(control(ranking::nameEntry::window, ranking::nameEntry::time).rect(),
+              (Rect{120, 240, 1815, 255}));
+    const platform::Control& box = control(ranking::nameEntry::window, ranking::nameEntry::nameBox);
     EXPECT_EQ(box.kind(), platform::ControlKind::TextBox);
     EXPECT_EQ(box.rect(), (Rect{120, 480, 1695, 270}));
     EXPECT_EQ(box.caption(), "");
-    const platform::Control& ok = control("Dialog4", "Command1");
+    const platform::Control& ok = control(ranking::nameEntry::window, ranking::nameEntry::ok);
     EXPECT_EQ(ok.kind(), platform::ControlKind::Button);
     EXPECT_EQ(ok.caption(), "OK");
     EXPECT_EQ(ok.rect(), (Rect{1920, 480, 495, 255}));
-    EXPECT_EQ(active(), "Dialog4");
+    EXPECT_EQ(active(), ranking::nameEntry::window.name);
     EXPECT_FALSE(mainEnabled());
 }
 
 TEST_F(NameEntry, EveryCompletionGivesItTheTimeEvenWithoutANameToAsk) {
     complete(555); // a pop-up
-    EXPECT_FALSE(visible("Dialog4"));
-    EXPECT_EQ(caption("Dialog4", "Label1"), "00:55:05");
+    EXPECT_FALSE(visible(ranking::nameEntry::window));
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::time), "00:55:05");
 }
 
 TEST_F(NameEntry, OkOrEnterHidesItAndTheResultsAndUnlocksTheMainWindow) {
@@ -48,10 +54,10 @@ TEST_F(NameEntry, OkOrEnterHidesItAndTheResultsAndUnlocksTheMainWindow) {
         complete(155);
         typeName("abc");
         byEnter ? enterInName() : clickOk();
-        EXPECT_FALSE(visible("Dialog4"));
-        EXPECT_FALSE(visible("Dialog"));
+        EXPECT_FALSE(visible(ranking::nameEntry::window));
+        EXPECT_FALSE(visible(core::resultsWindow::window));
         EXPECT_TRUE(mainEnabled());
-        EXPECT_EQ(active(), "Form1");
+        EXPECT_EQ(active(), core::mainWindow::window.name);
         advance(2000);
         EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc") << (byEnter ? "Enter" : "OK");
     }
@@ -59,9 +65,9 @@ TEST_F(NameEntry, OkOrEnterHidesItAndTheResultsAndUnlocksTheMainWindow) {
 
 TEST_F(NameEntry, OtherKeysInTheNameBoxDoNotCloseIt) {
     complete(155);
-    ui.keyDown("Dialog4", "Text1", {65, 0});
-    ui.keyDown("Dialog4", "", {13, 0});
-    EXPECT_TRUE(visible("Dialog4"));
+    ui.keyDown(ranking::nameEntry::window, std::string(ranking::nameEntry::nameBox.name), {65, 0});
+    ui.keyDown(ranking::nameEntry::window, "", {13, 0});
+    EXPECT_TRUE(visible(ranking::nameEntry::window));
 }
 
 TEST_F(NameEntry, TheCommitWaitsWhileTheWindowIsOpenAndComesWithinTwoSecondsOfItsClose) {
@@ -69,7 +75,7 @@ TEST_F(NameEntry, TheCommitWaitsWhileTheWindowIsOpenAndComesWithinTwoSecondsOfIt
     typeName("abc");
     advance(9000);
     EXPECT_EQ(files.writes, 0);
-    EXPECT_TRUE(timers.timer("Timer5").enabled());
+    EXPECT_TRUE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
     clickOk(); // half-way between two looks
     advance(999);
     EXPECT_EQ(files.writes, 0);
@@ -89,7 +95,7 @@ TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) 
     };
     const Way ways[] = {
         {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1, {}},
-        {"close request", [this] { closeByBox("Form1"); }, 1, {}},
+        {"close request", [this] { closeByBox(core::mainWindow::window); }, 1, {}},
         {"SIGTERM", [this] { ui::endProgram(game, SIGTERM); }, 0, {SIGTERM}},
         {"SIGHUP", [this] { ui::endProgram(game, SIGHUP); }, 0, {SIGHUP}},
         {"SIGINT", [this] { ui::endProgram(game, SIGINT); }, 0, {SIGINT}},
@@ -109,7 +115,7 @@ TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) 
         EXPECT_EQ(process.endedBy, way.endedBy);
         EXPECT_EQ(files.writes, 1);
         EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
-        EXPECT_FALSE(timers.timer("Timer5").enabled());
+        EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
         advance(2000); // had the program lived on, the result is stored once
         EXPECT_EQ(files.writes, 1);
     }
@@ -118,7 +124,8 @@ TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) 
 TEST_F(NameEntry, ANameEntryStillOpenAtTheEndStaysUnstored) {
     const std::string before = testkit::RankingFixture::fileBytes();
     complete(155);
-    closeByBox("Dialog"); // the main window takes the keys; the name entry stays open
+    closeByBox(
+        core::resultsWindow::window); // the main window takes the keys; the name entry stays open
     typeName("ab");
     press(ui::keyF4, platform::altBit);
     ranking::storeConfirmedName(game);
@@ -148,10 +155,10 @@ TEST_F(NameEntry, AnEmptyNameIsStoredWithATrailingSpace) {
 TEST_F(NameEntry, ItsCloseBoxUnlocksTooAndStoresAnEmptyName) {
     complete(155);
     typeName("abc");
-    closeByBox("Dialog4");
-    EXPECT_FALSE(visible("Dialog"));
+    closeByBox(ranking::nameEntry::window);
+    EXPECT_FALSE(visible(core::resultsWindow::window));
     EXPECT_TRUE(mainEnabled());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     advance(2000);
     EXPECT_EQ(sixth(), "0155 00:15:05 003 12 ");
 }
@@ -162,25 +169,25 @@ TEST_F(NameEntry, TheNextEntryOffersTheLastNameAfterOkButNotAfterTheCloseBox) {
     clickOk();
     advance(2000);
     complete(125);
-    EXPECT_EQ(caption("Dialog4", "Text1"), "abc");
-    closeByBox("Dialog4");
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::nameBox), "abc");
+    closeByBox(ranking::nameEntry::window);
     advance(2000);
     complete(115);
-    EXPECT_EQ(caption("Dialog4", "Text1"), "");
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::nameBox), "");
 }
 
 TEST_F(NameEntry, ClosingTheResultsFirstUnlocksTheMainWindowAndLeavesTheEntryOpen) {
     complete(155);
-    activate("Dialog");
-    closeByBox("Dialog");
+    activate(core::resultsWindow::window);
+    closeByBox(core::resultsWindow::window);
     EXPECT_TRUE(mainEnabled());
-    EXPECT_EQ(active(), "Form1");
-    EXPECT_TRUE(visible("Dialog4"));
-    activate("Dialog4");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    EXPECT_TRUE(visible(ranking::nameEntry::window));
+    activate(ranking::nameEntry::window);
     typeName("abc");
     clickOk();
     EXPECT_TRUE(mainEnabled());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     advance(2000);
     EXPECT_EQ(sixth(), "0155 00:15:05 003 12 abc");
 }
@@ -188,37 +195,39 @@ TEST_F(NameEntry, ClosingTheResultsFirstUnlocksTheMainWindowAndLeavesTheEntryOpe
 TEST_F(NameEntry, ThePopUpNeverUnlocksTheMainWindowButTheResultsDo) {
     complete(555);
     advance(3000);
-    EXPECT_FALSE(visible("Dialog5"));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_FALSE(mainEnabled());
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     EXPECT_TRUE(mainEnabled());
 }
 
 TEST_F(NameEntry, ThePopUpsCloseBoxGivesTheKeysBackAndItsTimerStillEndsIt) {
     complete(555);
-    closeByBox("Dialog5");
-    EXPECT_EQ(active(), "Form1");
+    closeByBox(ranking::rankPopup::window);
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     advance(3000);
-    EXPECT_FALSE(timers.timer("Timer6").enabled());
-    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_FALSE(timers.timer(core::mainWindow::rankPopupTimer).enabled());
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
 }
 
 TEST_F(NameEntry, AStoredLastLineLeavesOnlyTheResultsToClose) {
     complete(5000);
-    EXPECT_FALSE(visible("Dialog4"));
-    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_FALSE(visible(ranking::nameEntry::window));
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
     EXPECT_FALSE(mainEnabled());
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     EXPECT_TRUE(mainEnabled());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
 }
 
 TEST_F(NameEntry, AnOpenBestTenShowsTheWholeLinesAfterACompletion) {
     press(ui::keyF2);
     complete(155);
-    EXPECT_EQ(caption("Dialog3", "Label1", 0), "0100 00:10:00 001 10 p0");
-    EXPECT_EQ(caption("Dialog3", "Label1", 9), "0190 00:19:00 001 10 p9");
+    EXPECT_EQ(caption(ranking::bestTen::window, ranking::bestTen::rows.at(0)),
+              "0100 00:10:00 001 10 p0");
+    EXPECT_EQ(caption(ranking::bestTen::window, ranking::bestTen::rows.at(9)),
+              "0190 00:19:00 001 10 p9");
 }
 
 TEST_F(NameEntry, APlayedGameReachesTheRankingThroughTheLastHit) {
@@ -227,7 +236,7 @@ TEST_F(NameEntry, APlayedGameReachesTheRankingThroughTheLastHit) {
     advance(4200);
     type(std::string(51, 'a'));
     EXPECT_EQ(place(), "1位");
-    EXPECT_EQ(caption("Dialog4", "Label1"), "00:04:02");
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::time), "00:04:02");
     typeName("me");
     enterInName();
     advance(2000);

@@ -1,3 +1,8 @@
+#include "core/completion.h"
+#include "core/form1.h"
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
+#include "ranking/rank_popup.h"
 #include "ranking/save_failed.h"
 #include "ranking_fixture.h"
 #include "ui/function_keys.h"
@@ -15,9 +20,9 @@ TEST_F(Placement, AResultAmongTheBestTenIsStoredWithItsNameAtItsPlace) {
     const std::vector<std::string> before = ladder();
     store(before);
     complete(155, 3, 12); // between p5 (15 s) and p6 (16 s)
-    EXPECT_TRUE(visible("Dialog4"));
+    EXPECT_TRUE(visible(ranking::nameEntry::window));
     EXPECT_EQ(place(), "7位");
-    EXPECT_EQ(caption("Dialog4", "Label1"), "00:15:05");
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::time), "00:15:05");
     EXPECT_EQ(game.state.rankIndex, 6);
     EXPECT_EQ(game.state.cursor, 0);
     EXPECT_EQ(files.writes, 0); // nothing is written before the name
@@ -34,7 +39,7 @@ TEST_F(Placement, AResultAmongTheBestTenIsStoredWithItsNameAtItsPlace) {
               std::vector(before.begin() + 6, before.end() - 1));
     EXPECT_EQ(after[10], before[9]); // the former tenth is eleventh
     EXPECT_EQ(fileBytes().substr(0, before[0].size() + 2), before[0] + "\r\n");
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
 }
 
 TEST_F(Placement, TheFastestResultEverIsTheFirstPlace) {
@@ -47,14 +52,14 @@ TEST_F(Placement, APlaceFromElevenToAHundredIsShownForThreeSecondsAndNotStored) 
     store(ladder());
     const std::string before = fileBytes();
     complete(555); // after p45 (55 s): place 47
-    EXPECT_TRUE(visible("Dialog5"));
-    EXPECT_EQ(caption("Dialog5", "Label1"), "47");
-    EXPECT_FALSE(ui.exists("Dialog4") && visible("Dialog4"));
+    EXPECT_TRUE(visible(ranking::rankPopup::window));
+    EXPECT_EQ(caption(ranking::rankPopup::window, ranking::rankPopup::place), "47");
+    EXPECT_FALSE(ui.exists(ranking::nameEntry::window) && visible(ranking::nameEntry::window));
     EXPECT_EQ(game.state.cursor, 0);
     advance(2999);
-    EXPECT_TRUE(visible("Dialog5"));
+    EXPECT_TRUE(visible(ranking::rankPopup::window));
     advance(1);
-    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
     EXPECT_FALSE(mainEnabled()); // only the results window unlocks it
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(files.writes, 0);
@@ -68,9 +73,10 @@ TEST_F(Placement, ThePlacesElevenAndAHundredAreBothPopUps) {
     for (const Case c : {Case{195, "11"}, Case{1085, "100"}}) {
         store(ladder());
         complete(c.tenths);
-        EXPECT_EQ(caption("Dialog5", "Label1"), c.shown) << c.tenths;
+        EXPECT_EQ(caption(ranking::rankPopup::window, ranking::rankPopup::place), c.shown)
+            << c.tenths;
         EXPECT_EQ(files.writes, 0);
-        closeByBox("Dialog");
+        closeByBox(core::resultsWindow::window);
     }
 }
 
@@ -83,8 +89,8 @@ TEST_F(Placement, AResultSlowerThanAllIsStoredAtOnceAsTheLastLine) {
     EXPECT_EQ(after[100], "1500 02:30:00 003 12");
     EXPECT_EQ(std::vector(after.begin(), after.end() - 1),
               std::vector(before.begin(), before.end() - 1));
-    EXPECT_FALSE(visible("Dialog4"));
-    EXPECT_FALSE(visible("Dialog5"));
+    EXPECT_FALSE(visible(ranking::nameEntry::window));
+    EXPECT_FALSE(visible(ranking::rankPopup::window));
     EXPECT_EQ(game.state.cursor, 0);
 }
 
@@ -109,9 +115,9 @@ TEST_F(Placement, ATieThatPushesTheResultToPlaceElevenIsAPopUp) {
         lines[static_cast<std::size_t>(i)] = storedLine(i < 10 ? 300 : 400 + i, "p");
     store(lines);
     complete(300);
-    EXPECT_TRUE(visible("Dialog5"));
-    EXPECT_EQ(caption("Dialog5", "Label1"), "11");
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
+    EXPECT_TRUE(visible(ranking::rankPopup::window));
+    EXPECT_EQ(caption(ranking::rankPopup::window, ranking::rankPopup::place), "11");
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
 }
 
 TEST_F(Placement, TheFirstGameWithoutAFileTakesTheTopOfANewFile) {
@@ -177,7 +183,7 @@ TEST_F(Placement, ALineWithoutANumericKeyCountsAsTheSlowestAndStaysAsItStands) {
     EXPECT_EQ(after[5], "0155 00:15:05 003 12 ");
     EXPECT_EQ(after[100], lines[2]);
 
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     complete(12000); // the last line gives way to the new one
     after = stored();
     EXPECT_EQ(std::count(after.begin(), after.end(), lines[2]), 0);
@@ -211,7 +217,7 @@ TEST_F(Placement, AnUnreadableFileIsPlayedOnAsIfThereWereNone) {
     EXPECT_EQ(place(), "1位");
     EXPECT_EQ(game.state.lineCount, 0);
     // The results in it are not thrown away: the player is told the result was not stored.
-    ui.click("Dialog4", {"Command1", -1});
+    ui.click(ranking::nameEntry::window, platform::Surface::of(ranking::nameEntry::ok));
     advance(2000);
     EXPECT_EQ(files.bytes[ranking::rankFileName], "x");
     EXPECT_TRUE(visible(ranking::saveFailed::window));
@@ -231,7 +237,7 @@ TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(game.state.cursor, 0);
     ui.click(ranking::saveFailed::window, platform::Surface::of(ranking::saveFailed::ok));
     EXPECT_FALSE(visible(ranking::saveFailed::window));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
 }
 
 TEST_F(Placement, AFailedCommitLeavesTheOldFileTellsOnceAndGivesTheKeysBack) {
@@ -244,9 +250,9 @@ TEST_F(Placement, AFailedCommitLeavesTheOldFileTellsOnceAndGivesTheKeysBack) {
     advance(2000);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(visible(ranking::saveFailed::window));
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
     closeByBox(ranking::saveFailed::window);
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_TRUE(mainEnabled());
 }
 
@@ -254,11 +260,13 @@ TEST_F(Placement, F2BeforeTheCommitLeavesTheWaitingResultAlone) {
     std::vector<std::string> lines = ladder();
     store(lines);
     complete(155);
-    closeByBox("Dialog"); // the main window takes the keys; the name entry stays open
+    closeByBox(
+        core::resultsWindow::window); // the main window takes the keys; the name entry stays open
     lines[0] = storedLine(20, "elsewhere");
     store(lines); // the file changed meanwhile
     press(ui::keyF2);
-    EXPECT_EQ(caption("Dialog3", "Label1", 0), " 00:02:00 001 10 elsewhere");
+    EXPECT_EQ(caption(ranking::bestTen::window, ranking::bestTen::rows.at(0)),
+              " 00:02:00 001 10 elsewhere");
     typeName("abc");
     clickOk();
     advance(2000);
@@ -306,7 +314,7 @@ TEST_F(Placement, ALockHeldByAnotherCopyTooLongLeavesTheFileAndTellsThePlayer) {
     advance(2000);
     EXPECT_EQ(fileBytes(), before);
     EXPECT_TRUE(visible(ranking::saveFailed::window));
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
 }
 
 // Letters typed on during a countdown complete a game at 0 tenths.
@@ -317,29 +325,29 @@ TEST_F(Placement, AGameOfNoTimeShowsItsResultsAndIsNotPlaced) {
         if (withFile) store(ladder());
         const auto before = files.bytes;
         complete(0);
-        EXPECT_TRUE(visible("Dialog"));
-        EXPECT_EQ(caption("Dialog", "Label8"), "秒間 - 文字");
-        EXPECT_FALSE(ui.exists("Dialog4") && visible("Dialog4"));
-        EXPECT_FALSE(ui.exists("Dialog5") && visible("Dialog5"));
-        EXPECT_FALSE(timers.timer("Timer5").enabled());
+        EXPECT_TRUE(visible(core::resultsWindow::window));
+        EXPECT_EQ(caption(core::resultsWindow::window, core::resultsWindow::speed), "秒間 - 文字");
+        EXPECT_FALSE(ui.exists(ranking::nameEntry::window) && visible(ranking::nameEntry::window));
+        EXPECT_FALSE(ui.exists(ranking::rankPopup::window) && visible(ranking::rankPopup::window));
+        EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
         EXPECT_EQ(game.state.cursor, 0);
         advance(4000);
         EXPECT_EQ(files.bytes, before);
         EXPECT_EQ(files.writes, 0);
-        closeByBox("Dialog");
+        closeByBox(core::resultsWindow::window);
     }
 }
 
 TEST_F(Placement, ASecondGameStoresTheWaitingNameBeforeItIsPlaced) {
     store(ladder());
     complete(155);
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     typeName("first");
     complete(125); // the name entry is still open
     const std::vector<std::string> between = stored();
     EXPECT_EQ(between[6], "0155 00:15:05 003 12 first");
     EXPECT_EQ(place(), "4位");
-    EXPECT_EQ(caption("Dialog4", "Label1"), "00:12:05");
+    EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::time), "00:12:05");
     typeName("second");
     clickOk();
     advance(2000);
@@ -357,9 +365,9 @@ TEST_F(Placement, ASecondGameOutsideTheBestTenStillStoresTheWaitingName) {
     clickOk();
     complete(555); // before Timer5 came round
     EXPECT_EQ(stored()[6], "0155 00:15:05 003 12 first");
-    EXPECT_FALSE(visible("Dialog4"));
-    EXPECT_EQ(caption("Dialog5", "Label1"), "48");
-    EXPECT_FALSE(timers.timer("Timer5").enabled());
+    EXPECT_FALSE(visible(ranking::nameEntry::window));
+    EXPECT_EQ(caption(ranking::rankPopup::window, ranking::rankPopup::place), "48");
+    EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
     const int writes = files.writes;
     advance(4000);
     EXPECT_EQ(files.writes, writes);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/completion.h"
+#include "core/form1.h"
 #include "platform/text_files.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
 #include "support/game_fixture.h"
 
@@ -57,12 +59,19 @@ protected:
 
     // The player's typing in the name box, as the shell reports it.
     void typeName(const std::string& name) {
-        ui.window("Dialog4").control("Text1").takeTypedText(name);
+        ui.window(ranking::nameEntry::window)
+            .control(ranking::nameEntry::nameBox)
+            .takeTypedText(name);
     }
-    void clickOk() { ui.click("Dialog4", {"Command1", -1}); }
-    void enterInName() { ui.keyDown("Dialog4", "Text1", {13, 0}); }
-    std::string place() { return caption("Dialog4", "Frame1"); }
-    bool mainEnabled() { return ui.window("Form1").enabled(); }
+    void clickOk() {
+        ui.click(ranking::nameEntry::window, platform::Surface::of(ranking::nameEntry::ok));
+    }
+    void enterInName() {
+        ui.keyDown(ranking::nameEntry::window, std::string(ranking::nameEntry::nameBox.name),
+                   {13, 0});
+    }
+    std::string place() { return caption(ranking::nameEntry::window, ranking::nameEntry::frame); }
+    bool mainEnabled() { return ui.window(core::mainWindow::window).enabled(); }
 };
 
 } // namespace testkit

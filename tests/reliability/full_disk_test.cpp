@@ -2,6 +2,7 @@
 // the old ranking file stays whole, the player is told, and the game stores again once the
 // disk takes writes again.
 
+#include "ranking/name_entry.h"
 #include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
@@ -47,7 +48,7 @@ protected:
     // A game among the best ten, named and committed; true when it was stored.
     static bool playNamedGame(Session& session) {
         session.playGame(10);
-        EXPECT_TRUE(session.visible("Dialog4"));
+        EXPECT_TRUE(session.visible(ranking::nameEntry::window));
         session.finishGame("abc");
         const bool told = session.visible(ranking::saveFailed::window);
         if (told)

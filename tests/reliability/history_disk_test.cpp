@@ -2,6 +2,7 @@
 // the player is told once, every game stored before stays whole, and storing starts again once
 // the disk takes writes.
 
+#include "core/completion.h"
 #include "ranking_content.h"
 #include "session.h"
 
@@ -73,7 +74,7 @@ protected:
     int playGame(Session& session, platform::History* store = nullptr) {
         session.playGame(30, 2);
         session.advance(1000);
-        session.ui().closeRequest("Dialog");
+        session.ui().closeRequest(core::resultsWindow::window);
         session.advance(3000);
         const auto s = (store ? *store : history).statistics();
         return s ? s->games : -1;

@@ -4,6 +4,8 @@
 // stored. The figures printed (time of F2, growth of the largest resident size) go into
 // docs/reliability.md.
 
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
 #include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
@@ -64,9 +66,14 @@ TEST(SpecialRankingFile, F2AnswersAtOnceWithEmptyRowsAndAGameIsToldItWasNotStore
         const auto start = std::chrono::steady_clock::now();
         session.key(keyF2);
         const auto spent = std::chrono::steady_clock::now() - start;
-        ASSERT_TRUE(session.visible("Dialog3"));
+        ASSERT_TRUE(session.visible(ranking::bestTen::window));
         for (int row = 0; row < 10; ++row)
-            EXPECT_EQ(session.ui().window("Dialog3").control("Label1", row).caption(), "") << row;
+            EXPECT_EQ(session.ui()
+                          .window(ranking::bestTen::window)
+                          .control(ranking::bestTen::rows.at(row))
+                          .caption(),
+                      "")
+                << row;
         const long grown = maxResidentKiB() - residentBefore;
         // Reading the sparse file whole would take 4 GiB.
         EXPECT_LT(grown, 64 * 1024);
@@ -75,9 +82,10 @@ TEST(SpecialRankingFile, F2AnswersAtOnceWithEmptyRowsAndAGameIsToldItWasNotStore
                         std::chrono::duration_cast<std::chrono::microseconds>(spent).count()),
                     grown);
 
-        session.ui().closeRequest("Dialog3");
+        session.ui().closeRequest(ranking::bestTen::window);
         session.playGame(10);
-        ASSERT_TRUE(session.visible("Dialog4")) << "no file to read: the result leads";
+        ASSERT_TRUE(session.visible(ranking::nameEntry::window))
+            << "no file to read: the result leads";
         session.finishGame("abc");
         EXPECT_TRUE(session.visible(ranking::saveFailed::window)) << "the player was not told";
         EXPECT_EQ(fs::symlink_status(file).type(), typeBefore);

@@ -1,4 +1,6 @@
 #include "session.h"
+#include "core/completion.h"
+#include "ranking/name_entry.h"
 
 #include "core/program.h"
 #include "platform/geometry.h"
@@ -65,14 +67,19 @@ void Session::typeRestOfGame(platform::Millis msPerKey) {
 }
 
 void Session::finishGame(const std::string& utf8Name) {
-    if (visible("Dialog4")) {
+    if (visible(ranking::nameEntry::window)) {
         // The player clicks into the name box, types and presses Enter there.
-        ui_.userActivated("Dialog4");
-        ui_.window("Dialog4").control("Text1").takeTypedText(utf8Name);
-        ui_.keyDown("Dialog4", "Text1", {enterKey, 0});
+        ui_.userActivated(ranking::nameEntry::window);
+        ui_.window(ranking::nameEntry::window)
+            .control(ranking::nameEntry::nameBox)
+            .takeTypedText(utf8Name);
+        ui_.keyDown(ranking::nameEntry::window, std::string(ranking::nameEntry::nameBox.name),
+                    {enterKey, 0});
         advance(2000);
     }
-    if (ui_.exists("Dialog") && ui_.window("Dialog").visible()) ui_.closeRequest("Dialog");
+    if (ui_.exists(core::resultsWindow::window) &&
+        ui_.window(core::resultsWindow::window).visible())
+        ui_.closeRequest(core::resultsWindow::window);
 }
 
 std::size_t Session::modelEntries() const {

@@ -6,6 +6,9 @@
 //   soak [minutes per key phase] [F5/F6/F7 presses] [games]     (defaults: 3, 3000, 200)
 //   soak 60 10000 1000                                          (the full run)
 
+#include "core/completion.h"
+#include "core/form1.h"
+#include "ranking/name_entry.h"
 #include "ranking/save_failed.h"
 #include "ranking_content.h"
 #include "session.h"
@@ -123,7 +126,8 @@ void attract(Session& session, Millis length, std::mt19937_64& random) {
     holdKeys(session, length, random, [&](Millis t) {
         if (t == 10 * repeatMs * 30) watch.warmedUp();
     });
-    check(session.timers().timer("Timer4").enabled(), "the marquee stopped in the attract phase");
+    check(session.timers().timer(core::mainWindow::marqueeTimer).enabled(),
+          "the marquee stopped in the attract phase");
     watch.phaseEnds("attract, keys held");
 }
 
@@ -169,7 +173,7 @@ void heldGame(Session& session, Millis length, std::mt19937_64& random,
     session.typeRestOfGame(repeatMs);
     checkState(session);
     const core::GameState& s = session.state();
-    check(session.visible("Dialog"), "the held game did not finish");
+    check(session.visible(core::resultsWindow::window), "the held game did not finish");
     if (length >= 3277 * 1000) check(s.elapsedTenths == INT16_MAX, "the stopwatch did not stop");
     if (length >= 1100 * 1000) check(s.missCount == INT16_MAX, "misses did not stop counting");
     if (s.elapsedTenths > 9999)
@@ -189,7 +193,7 @@ void toggles(Session& session, int presses, std::mt19937_64& random) {
     }
     // Everything back before the games.
     if (session.state().savedShown[10] != 0) session.key(116);
-    check(session.visible("Form1") && session.game().form1().width() == 2760,
+    check(session.visible(core::mainWindow::window) && session.game().form1().width() == 2760,
           "the main window did not come back from F5");
     watch.phaseEnds("F5, F6, F7 pressed");
 }
@@ -222,10 +226,11 @@ Outcomes games(Session& session, int count, std::mt19937_64& random, platform::T
         session.playGame(paces[random() % std::size(paces)], static_cast<int>(random() % 20));
         const core::GameState& s = session.state();
         checkState(session);
-        check(session.visible("Dialog"), "game " + std::to_string(i) + " did not finish");
+        check(session.visible(core::resultsWindow::window),
+              "game " + std::to_string(i) + " did not finish");
         const std::string record = independentRecord(s);
         const std::string& name = names[random() % std::size(names)];
-        const bool asked = session.visible("Dialog4");
+        const bool asked = session.visible(ranking::nameEntry::window);
         session.finishGame(name);
         check(!session.visible(ranking::saveFailed::window), "a result could not be stored");
         const std::vector<std::string> after = rankingLines(files);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/form1.h"
 #include "core/pimlet.h"
 #include "support/fakes.h"
 
@@ -44,7 +45,7 @@ protected:
     std::string caption(platform::WindowName window, platform::ControlName c) {
         return control(window, c).caption();
     }
-    std::string cell(int n) { return caption("Form1", "Label" + std::to_string(n)); }
+    std::string cell(int n) { return caption(core::mainWindow::window, core::mainWindow::cell(n)); }
     bool visible(std::string_view window) {
         const platform::Window* w = ui.find(window);
         return w && w->visible();

@@ -1,3 +1,4 @@
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/command_menu.h"
 #include "ui/function_keys.h"
@@ -22,11 +23,11 @@ public:
     using GameFixture::ui;
 
     void rightClick(const Surface& s, Point p) {
-        ui.mouseDown("Form1", s, rightButton, 0, p);
-        ui.mouseUp("Form1", s, rightButton, 0, p);
+        ui.mouseDown(core::mainWindow::window, s, rightButton, 0, p);
+        ui.mouseUp(core::mainWindow::window, s, rightButton, 0, p);
     }
     void choose(std::string_view caption) {
-        rightClick({"Label3"}, onCentreCell);
+        rightClick(Surface::of(core::mainWindow::centreCell), onCentreCell);
         ASSERT_TRUE(ui.menu()) << "no menu for " << caption;
         const std::vector<MenuItem>& items = ui.menu()->items;
         for (std::size_t i = 0; i < items.size(); ++i)
@@ -38,7 +39,8 @@ public:
         std::string s = "active " + active() + "; beep off " + std::to_string(game.state.beepOff) +
                         "; quits " + std::to_string(process.quits) + "; countdown " +
                         std::to_string(game.timer(core::mainWindow::countdownTimer).enabled()) +
-                        "; main window " + std::to_string(ui.window("Form1").width()) + "; shown";
+                        "; main window " +
+                        std::to_string(ui.window(core::mainWindow::window).width()) + "; shown";
         for (const Window* w : ui.windows())
             if (w->visible()) s += " " + w->name();
         return s;
@@ -48,8 +50,8 @@ public:
 class CommandMenu : public testkit::GameFixture {
 protected:
     void rightClick(const Surface& s, Point p) {
-        ui.mouseDown("Form1", s, rightButton, 0, p);
-        ui.mouseUp("Form1", s, rightButton, 0, p);
+        ui.mouseDown(core::mainWindow::window, s, rightButton, 0, p);
+        ui.mouseUp(core::mainWindow::window, s, rightButton, 0, p);
     }
 };
 
@@ -62,14 +64,20 @@ TEST_F(CommandMenu, ARightClickOnTheStripListsEveryCommandWithItsKeysAtThePointe
         {"バージョン情報", "F9"}, {"統計", ""},
         {"終了", "Alt+F4"},
     };
-    const Surface surfaces[] = {{}, {"Frame1"}, {"Label1"}, {"Label3"}, {"Label6"}, {"Label7"}};
+    using namespace core::mainWindow;
+    const Surface surfaces[] = {{},
+                                Surface::of(frame),
+                                Surface::of(core::mainWindow::cell(1)),
+                                Surface::of(centreCell),
+                                Surface::of(stopwatch),
+                                Surface::of(combo)};
     for (const Surface& s : surfaces) {
         ui.menuClosed(ui.menu() ? ui.menu()->serial : 0);
-        const Point p = ui.window("Form1").origin(s);
+        const Point p = ui.window(core::mainWindow::window).origin(s);
         const Point at{home.x + p.x + 20, home.y + p.y + 20};
         rightClick(s, at);
         ASSERT_TRUE(ui.menu()) << "surface " << s.control;
-        EXPECT_EQ(ui.menu()->window, "Form1");
+        EXPECT_EQ(ui.menu()->window, core::mainWindow::window);
         EXPECT_EQ(ui.menu()->items, expected) << "surface " << s.control;
         EXPECT_EQ(ui.menu()->screen.x, at.x);
         EXPECT_EQ(ui.menu()->screen.y, at.y);
@@ -77,14 +85,17 @@ TEST_F(CommandMenu, ARightClickOnTheStripListsEveryCommandWithItsKeysAtThePointe
 }
 
 TEST_F(CommandMenu, ARightClickStartsNoDragAndALeftClickOpensNoMenu) {
-    rightClick({"Label3"}, onCentreCell);
+    rightClick(Surface::of(core::mainWindow::centreCell), onCentreCell);
     ui.menuClosed(ui.menu()->serial);
     EXPECT_EQ(game.state.drag.dragging, 0);
-    ui.mouseMove("Form1", {"Label3"}, rightButton, 0, {onCentreCell.x + 300, onCentreCell.y});
-    EXPECT_EQ(ui.window("Form1").left(), home.x);
+    ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+                 rightButton, 0, {onCentreCell.x + 300, onCentreCell.y});
+    EXPECT_EQ(ui.window(core::mainWindow::window).left(), home.x);
 
-    ui.mouseDown("Form1", {"Label3"}, leftButton, 0, onCentreCell);
-    ui.mouseUp("Form1", {"Label3"}, leftButton, 0, onCentreCell);
+    ui.mouseDown(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+                 leftButton, 0, onCentreCell);
+    ui.mouseUp(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+               leftButton, 0, onCentreCell);
     EXPECT_FALSE(ui.menu());
 }
 
@@ -106,7 +117,7 @@ TEST_F(CommandMenu, TheStatisticsItemOpensTheStatisticsWindowWhichKeepsTheKeys) 
     player.choose("統計");
     EXPECT_EQ(player.active(), ui::statistics::window.name);
     player.ui.closeRequest(ui::statistics::window);
-    EXPECT_EQ(player.active(), "Form1");
+    EXPECT_EQ(player.active(), core::mainWindow::window.name);
 }
 
 // The keys past F9 have no command: held with any modifier they change nothing and open no

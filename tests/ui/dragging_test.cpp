@@ -1,6 +1,8 @@
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/dragging.h"
 #include "ui/function_keys.h"
+#include "ui/picture_window.h"
 
 #include <functional>
 
@@ -22,17 +24,17 @@ Point offset(Point p, int dx, int dy) {
 
 class Dragging : public testkit::GameFixture {
 protected:
-    Point place(const std::string& window) {
+    Point place(std::string_view window) {
         const Window& w = ui.window(window);
         return {w.left(), w.top()};
     }
-    void down(const std::string& window, const Surface& s, Point p, int button = leftButton) {
+    void down(std::string_view window, const Surface& s, Point p, int button = leftButton) {
         ui.mouseDown(window, s, button, 0, p);
     }
-    void move(const std::string& window, const Surface& s, Point p) {
+    void move(std::string_view window, const Surface& s, Point p) {
         ui.mouseMove(window, s, leftButton, 0, p);
     }
-    void up(const std::string& window, const Surface& s, Point p, int button = leftButton) {
+    void up(std::string_view window, const Surface& s, Point p, int button = leftButton) {
         ui.mouseUp(window, s, button, 0, p);
     }
 };
@@ -48,44 +50,50 @@ TEST_F(Dragging, TheMainWindowFollowsThePointerOnEverySurfaceThatDragsIt) {
         Point press;
     };
     const Case cases[] = {
-        {{"Label3"}, onCentreCell},
-        {{"Label1"}, onFirstCell},
-        {{"Frame1"}, onFrame},
+        {Surface::of(core::mainWindow::centreCell), onCentreCell},
+        {Surface::of(core::mainWindow::cell(1)), onFirstCell},
+        {Surface::of(core::mainWindow::frame), onFrame},
         {{""}, onBareSurface}, // reports the pointer in the window's own scale
     };
     for (const Case& c : cases) {
         const std::string what = "surface '" + c.surface.control + "'";
-        ui.window("Form1").move(home.x, home.y);
-        down("Form1", c.surface, c.press);
-        move("Form1", c.surface, offset(c.press, 210, 95));
-        expectAt(place("Form1"), offset(home, 210, 95), what);
-        move("Form1", c.surface, offset(c.press, -1333, -4017));
-        expectAt(place("Form1"), offset(home, -1333, -4017), what + ", second move");
-        up("Form1", c.surface, offset(c.press, -1333, -4017));
-        expectAt(place("Form1"), offset(home, -1333, -4017), what + ", release");
-        EXPECT_EQ(ui.window("Form1").width(), 2760);
+        ui.window(core::mainWindow::window).move(home.x, home.y);
+        down(core::mainWindow::window, c.surface, c.press);
+        move(core::mainWindow::window, c.surface, offset(c.press, 210, 95));
+        expectAt(place(core::mainWindow::window), offset(home, 210, 95), what);
+        move(core::mainWindow::window, c.surface, offset(c.press, -1333, -4017));
+        expectAt(place(core::mainWindow::window), offset(home, -1333, -4017),
+                 what + ", second move");
+        up(core::mainWindow::window, c.surface, offset(c.press, -1333, -4017));
+        expectAt(place(core::mainWindow::window), offset(home, -1333, -4017), what + ", release");
+        EXPECT_EQ(ui.window(core::mainWindow::window).width(), 2760);
         EXPECT_EQ(game.state.drag.dragging, 0);
     }
 }
 
 TEST_F(Dragging, APressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
-    down("Form1", {"Label3"}, onCentreCell);
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
     EXPECT_EQ(game.state.drag.dragging, -1);
-    up("Form1", {"Label3"}, onCentreCell);
-    expectAt(place("Form1"), home, "click");
+    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    expectAt(place(core::mainWindow::window), home, "click");
 }
 
 TEST_F(Dragging, OnlyTheLeftButtonStartsADragAndAnyReleaseEndsIt) {
     for (int button : {rightButton, middleButton, leftButton | rightButton}) {
-        down("Form1", {"Label3"}, onCentreCell, button);
-        move("Form1", {"Label3"}, offset(onCentreCell, 500, 500));
-        up("Form1", {"Label3"}, offset(onCentreCell, 500, 500), button);
-        expectAt(place("Form1"), home, "button " + std::to_string(button));
+        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             onCentreCell, button);
+        move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             offset(onCentreCell, 500, 500));
+        up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+           offset(onCentreCell, 500, 500), button);
+        expectAt(place(core::mainWindow::window), home, "button " + std::to_string(button));
     }
-    down("Form1", {"Label3"}, onCentreCell);
-    up("Form1", {"Label3"}, onCentreCell, rightButton);
-    move("Form1", {"Label3"}, offset(onCentreCell, 500, 500));
-    expectAt(place("Form1"), home, "after the right button's release");
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell,
+       rightButton);
+    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+         offset(onCentreCell, 500, 500));
+    expectAt(place(core::mainWindow::window), home, "after the right button's release");
 }
 
 TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
@@ -98,119 +106,143 @@ TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
     const Case cases[] = {
         {"a right press opens the command menu, which takes the left release",
          [&] {
-             down("Form1", {"Label3"}, offset(onCentreCell, 300, 0), rightButton);
+             down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+                  offset(onCentreCell, 300, 0), rightButton);
              ASSERT_TRUE(ui.menu());
              ui.menuClosed(ui.menu()->serial);
          }},
         {"the game ends and disables the strip before the release",
          [&] {
-             ui.window("Form1").setEnabled(false);
-             up("Form1", {"Label3"}, offset(onCentreCell, 300, 0));
-             ui.window("Form1").setEnabled(true);
+             ui.window(core::mainWindow::window).setEnabled(false);
+             up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+                offset(onCentreCell, 300, 0));
+             ui.window(core::mainWindow::window).setEnabled(true);
          }},
     };
     for (const Case& c : cases) {
-        ui.window("Form1").move(home.x, home.y);
-        down("Form1", {"Label3"}, onCentreCell);
-        move("Form1", {"Label3"}, offset(onCentreCell, 300, 0));
+        ui.window(core::mainWindow::window).move(home.x, home.y);
+        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             onCentreCell);
+        move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             offset(onCentreCell, 300, 0));
         c.interrupt();
         EXPECT_EQ(game.state.drag.dragging, 0) << c.what;
-        const Point left = place("Form1");
+        const Point left = place(core::mainWindow::window);
         expectAt(left, offset(home, 300, 0), c.what);
-        down("Form1", {"Label3"}, offset(onCentreCell, 300, 0), middleButton);
-        ui.mouseMove("Form1", {"Label3"}, middleButton, 0, offset(onCentreCell, 900, 700));
-        up("Form1", {"Label3"}, offset(onCentreCell, 900, 700), middleButton);
-        ui.mouseMove("Form1", {"Label3"}, 0, 0, offset(onCentreCell, -500, -400));
-        expectAt(place("Form1"), left, std::string(c.what) + ", then a middle drag and a move");
+        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             offset(onCentreCell, 300, 0), middleButton);
+        ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+                     middleButton, 0, offset(onCentreCell, 900, 700));
+        up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+           offset(onCentreCell, 900, 700), middleButton);
+        ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), 0,
+                     0, offset(onCentreCell, -500, -400));
+        expectAt(place(core::mainWindow::window), left,
+                 std::string(c.what) + ", then a middle drag and a move");
     }
 }
 
 TEST_F(Dragging, ThePictureWindowsDragEndsWhenTheWindowGoesDuringIt) {
     press(ui::keyF6);
-    const Point picture = place("Dialog7");
-    activate("Dialog7");
-    down("Dialog7", {"Image1"}, offset(picture, 100, 100));
+    const Point picture = place(ui::pictureWindow::window);
+    activate(ui::pictureWindow::window);
+    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+         offset(picture, 100, 100));
     ASSERT_EQ(game.pictureDrag.dragging, -1);
-    ui.discard("Dialog7");
+    ui.discard(ui::pictureWindow::window);
     EXPECT_EQ(game.pictureDrag.dragging, 0);
 }
 
 TEST_F(Dragging, TheTimeAndComboLabelsDoNotDrag) {
-    for (const char* label : {"Label6", "Label7"}) {
-        down("Form1", {label}, onCombo);
-        move("Form1", {label}, offset(onCombo, 300, 300));
-        up("Form1", {label}, offset(onCombo, 300, 300));
-        expectAt(place("Form1"), home, label);
+    for (ControlName label : {core::mainWindow::stopwatch, core::mainWindow::combo}) {
+        down(core::mainWindow::window, Surface::of(label), onCombo);
+        move(core::mainWindow::window, Surface::of(label), offset(onCombo, 300, 300));
+        up(core::mainWindow::window, Surface::of(label), offset(onCombo, 300, 300));
+        expectAt(place(core::mainWindow::window), home, std::string(label.name));
     }
 }
 
 TEST_F(Dragging, FarOutOnAWideDesktopTheWindowStillFollows) {
     ui.setScreen(5120 * twipsPerPixel, 1440 * twipsPerPixel);
-    down("Form1", {"Label3"}, onCentreCell);
-    move("Form1", {"Label3"}, {70000, onCentreCell.y});
-    up("Form1", {"Label3"}, {70000, onCentreCell.y});
-    const Point far = place("Form1");
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+         {70000, onCentreCell.y});
+    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+       {70000, onCentreCell.y});
+    const Point far = place(core::mainWindow::window);
     EXPECT_EQ(far.x, home.x + 70000 - onCentreCell.x);
     ASSERT_GT(far.x, 32767);
     // A new drag starts from that place and goes on to the right.
     const Point grip = offset(far, onCentreCell.x - home.x, onCentreCell.y - home.y);
-    down("Form1", {"Label3"}, grip);
-    move("Form1", {"Label3"}, offset(grip, 4000, 0));
-    expectAt(place("Form1"), offset(far, 4000, 0), "second drag");
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), grip);
+    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+         offset(grip, 4000, 0));
+    expectAt(place(core::mainWindow::window), offset(far, 4000, 0), "second drag");
 }
 
 TEST_F(Dragging, ThePictureWindowMovesAloneAndLettingGoGivesTheKeysBack) {
     press(ui::keyF6);
-    const Point picture = place("Dialog7");
+    const Point picture = place(ui::pictureWindow::window);
     const Point grip = offset(picture, 100, 100);
-    activate("Dialog7"); // the press brings the picture window to the front
-    down("Dialog7", {"Image1"}, grip);
-    move("Dialog7", {"Image1"}, offset(grip, -700, 250));
-    expectAt(place("Dialog7"), offset(picture, -700, 250), "picture window");
-    expectAt(place("Form1"), home, "main window");
+    activate(ui::pictureWindow::window); // the press brings the picture window to the front
+    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image), grip);
+    move(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+         offset(grip, -700, 250));
+    expectAt(place(ui::pictureWindow::window), offset(picture, -700, 250), "picture window");
+    expectAt(place(core::mainWindow::window), home, "main window");
     EXPECT_EQ(game.state.drag.dragging, 0);
-    up("Dialog7", {"Image1"}, offset(grip, -700, 250));
-    EXPECT_EQ(active(), "Form1");
+    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+       offset(grip, -700, 250));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
 
-    activate("Dialog7");
-    const Point moved = place("Dialog7");
-    down("Dialog7", {"Image1"}, offset(moved, 10, 10));
-    up("Dialog7", {"Image1"}, offset(moved, 10, 10));
-    EXPECT_EQ(active(), "Form1") << "a plain click also gives the keys back";
-    expectAt(place("Dialog7"), moved, "after the click");
+    activate(ui::pictureWindow::window);
+    const Point moved = place(ui::pictureWindow::window);
+    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+         offset(moved, 10, 10));
+    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+       offset(moved, 10, 10));
+    EXPECT_EQ(active(), core::mainWindow::window.name) << "a plain click also gives the keys back";
+    expectAt(place(ui::pictureWindow::window), moved, "after the click");
 
-    down("Form1", {"Label3"}, onCentreCell);
-    move("Form1", {"Label3"}, offset(onCentreCell, 150, 150));
-    up("Form1", {"Label3"}, offset(onCentreCell, 150, 150));
-    expectAt(place("Dialog7"), moved, "dragging the main window");
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+         offset(onCentreCell, 150, 150));
+    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+       offset(onCentreCell, 150, 150));
+    expectAt(place(ui::pictureWindow::window), moved, "dragging the main window");
     EXPECT_EQ(game.pictureDrag.dragging, 0);
 }
 
 TEST_F(Dragging, ADragStartsFromWhereTheDesktopPutTheWindow) {
     const Point real{3000, 4500}; // the window manager placed the strip elsewhere
-    ui.userMoved("Form1", real);
+    ui.userMoved(core::mainWindow::window, real);
     const Point grip = offset(real, 120 + 960 + 45, 240 + 30); // on the centre cell
-    down("Form1", {"Label3"}, grip);
-    move("Form1", {"Label3"}, offset(grip, 300, -150));
-    up("Form1", {"Label3"}, offset(grip, 300, -150));
-    expectAt(place("Form1"), offset(real, 300, -150), "main window");
+    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), grip);
+    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+         offset(grip, 300, -150));
+    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+       offset(grip, 300, -150));
+    expectAt(place(core::mainWindow::window), offset(real, 300, -150), "main window");
 
     press(ui::keyF6);
     const Point picture{6000, 1500};
-    ui.userMoved("Dialog7", picture);
-    activate("Dialog7");
-    down("Dialog7", {"Image1"}, offset(picture, 10, 10));
-    move("Dialog7", {"Image1"}, offset(picture, 60, 70));
-    up("Dialog7", {"Image1"}, offset(picture, 60, 70));
-    expectAt(place("Dialog7"), offset(picture, 50, 60), "picture window");
+    ui.userMoved(ui::pictureWindow::window, picture);
+    activate(ui::pictureWindow::window);
+    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+         offset(picture, 10, 10));
+    move(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+         offset(picture, 60, 70));
+    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+       offset(picture, 60, 70));
+    expectAt(place(ui::pictureWindow::window), offset(picture, 50, 60), "picture window");
 }
 
 TEST_F(Dragging, WorksOnTheShrunkWindowWhileEverythingIsHidden) {
     press(ui::keyF5);
-    down("Form1", {""}, {50, 50});
-    move("Form1", {""}, {2050, 1050});
-    up("Form1", {""}, {2050, 1050});
-    expectAt(place("Form1"), {2000, 1000}, "hidden square");
+    down(core::mainWindow::window, {""}, {50, 50});
+    move(core::mainWindow::window, {""}, {2050, 1050});
+    up(core::mainWindow::window, {""}, {2050, 1050});
+    expectAt(place(core::mainWindow::window), {2000, 1000}, "hidden square");
 }
 
 TEST(DragValue, GoesToTheNearestIntegerAndAHalfToTheEvenOne) {

@@ -1,5 +1,10 @@
+#include "core/form1.h"
+#include "ranking/best_ten.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
+#include "ui/help_about.h"
+#include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
 
 namespace {
 
@@ -39,47 +44,48 @@ TEST_F(FunctionKeys, F3SwitchesTheBeepOffAndOnAgain) {
 }
 
 TEST_F(FunctionKeys, ADesktopCloseRequestOnTheMainWindowQuits) {
-    closeByBox("Form1");
+    closeByBox(core::mainWindow::window);
     EXPECT_EQ(process.quits, 1);
 }
 
 TEST_F(FunctionKeys, KeysReachTheDispatcherOnlyWhileTheMainWindowIsActiveAndEnabled) {
     activate("");
     press(ui::keyF3);
-    ui.keyDown("Form1", "", {ui::keyF3, 0});
+    ui.keyDown(core::mainWindow::window, "", {ui::keyF3, 0});
     EXPECT_EQ(game.state.beepOff, 0);
-    activate("Form1");
-    ui.window("Form1").setEnabled(false);
-    ui.keyDown("Form1", "", {ui::keyF4, altBit});
+    activate(core::mainWindow::window);
+    ui.window(core::mainWindow::window).setEnabled(false);
+    ui.keyDown(core::mainWindow::window, "", {ui::keyF4, altBit});
     EXPECT_EQ(process.quits, 0);
 }
 
 TEST_F(FunctionKeys, AKeyThatShowsACoveredWindowBringsItBeforeTheOthersAndTheMainWindowFirst) {
     struct Case {
         int key;
-        const char* window;
+        WindowName window;
     };
-    for (const Case& c : {Case{ui::keyF7, "Dialog6"}, Case{ui::keyF2, "Dialog3"}}) {
+    for (const Case& c :
+         {Case{ui::keyF7, ui::keyboard::window}, Case{ui::keyF2, ranking::bestTen::window}}) {
         press(c.key);
         press(ui::keyF8); // the help window covers it
-        activate("Form1");
+        activate(core::mainWindow::window);
         press(c.key);
         const std::vector<std::string> order = ui.stacking();
         ASSERT_GE(order.size(), 3u) << c.window;
-        EXPECT_EQ(order[order.size() - 3], "Dialog2") << c.window;
+        EXPECT_EQ(order[order.size() - 3], ui::help::window) << c.window;
         EXPECT_EQ(order[order.size() - 2], c.window);
-        EXPECT_EQ(order.back(), "Form1") << c.window;
-        EXPECT_EQ(active(), "Form1") << c.window;
+        EXPECT_EQ(order.back(), core::mainWindow::window) << c.window;
+        EXPECT_EQ(active(), core::mainWindow::window.name) << c.window;
     }
     press(ui::keyF6);
     press(ui::keyF8);
-    activate("Form1");
+    activate(core::mainWindow::window);
     press(ui::keyF6);
     press(ui::keyF6); // hidden and shown again: in front of the help window
     const std::vector<std::string> order = ui.stacking();
     ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[order.size() - 2], "Dialog7");
-    EXPECT_EQ(order.back(), "Form1");
+    EXPECT_EQ(order[order.size() - 2], ui::pictureWindow::window);
+    EXPECT_EQ(order.back(), core::mainWindow::window);
 }
 
 } // namespace

@@ -1,5 +1,12 @@
+#include "core/form1.h"
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
+#include "ranking/rank_popup.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
+#include "ui/help_about.h"
+#include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
 
 namespace {
 
@@ -7,34 +14,36 @@ using namespace platform;
 
 class HideRestore : public testkit::GameFixture {
 protected:
-    const Window& window(const std::string& name) { return ui.window(name); }
-    void moveWindow(const std::string& name, int left, int top) { ui.window(name).move(left, top); }
+    const Window& window(std::string_view name) { return ui.window(name); }
+    void moveWindow(std::string_view name, int left, int top) { ui.window(name).move(left, top); }
     // F8 leaves the help window active; the player clicks the main window to go on.
     void openHelp() {
         press(ui::keyF8);
-        activate("Form1");
+        activate(core::mainWindow::window);
     }
 };
 
 TEST_F(HideRestore, WithOnlyTheMainWindowItShrinksToTheCornerAndComesBackExactly) {
-    const Rect home = window("Form1").rect();
+    const Rect home = window(core::mainWindow::window).rect();
     press(ui::keyF5);
-    EXPECT_EQ(window("Form1").rect(), (Rect{0, 0, 100, 100}));
-    EXPECT_TRUE(visible("Form1"));
-    EXPECT_EQ(active(), "Form1");
-    EXPECT_TRUE(timers.timer("Timer8").enabled());
-    for (const char* other :
-         {"Dialog1", "Dialog2", "Dialog3", "Dialog4", "Dialog5", "Dialog6", "Dialog7"})
+    EXPECT_EQ(window(core::mainWindow::window).rect(), (Rect{0, 0, 100, 100}));
+    EXPECT_TRUE(visible(core::mainWindow::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    EXPECT_TRUE(timers.timer(core::mainWindow::blinkTimer).enabled());
+    for (WindowName other :
+         {ui::about::window, ui::help::window, ranking::bestTen::window, ranking::nameEntry::window,
+          ranking::rankPopup::window, ui::keyboard::window, ui::pictureWindow::window})
         EXPECT_FALSE(visible(other)) << other;
 
     advance(500); // the square is dark now
     press(ui::keyF5);
-    EXPECT_EQ(window("Form1").rect(), home);
-    EXPECT_EQ(window("Form1").backColour(), sys::ButtonFace);
-    EXPECT_FALSE(timers.timer("Timer8").enabled());
-    EXPECT_EQ(active(), "Form1");
-    for (const char* other :
-         {"Dialog1", "Dialog2", "Dialog3", "Dialog4", "Dialog5", "Dialog6", "Dialog7"})
+    EXPECT_EQ(window(core::mainWindow::window).rect(), home);
+    EXPECT_EQ(window(core::mainWindow::window).backColour(), sys::ButtonFace);
+    EXPECT_FALSE(timers.timer(core::mainWindow::blinkTimer).enabled());
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    for (WindowName other :
+         {ui::about::window, ui::help::window, ranking::bestTen::window, ranking::nameEntry::window,
+          ranking::rankPopup::window, ui::keyboard::window, ui::pictureWindow::window})
         EXPECT_FALSE(visible(other)) << other;
 }
 
@@ -44,86 +53,86 @@ TEST_F(HideRestore, TheSquareFirstTurnsDarkHalfASecondAfterTheHideAndKeepsItsPha
                                sys::ButtonShadow};
     for (Colour c : expected) {
         advance(250);
-        EXPECT_EQ(window("Form1").backColour(), c) << "at " << timers.now();
+        EXPECT_EQ(window(core::mainWindow::window).backColour(), c) << "at " << timers.now();
     }
     advance(250); // face again; the next tick would paint shadow
     press(ui::keyF5);
-    EXPECT_EQ(window("Form1").backColour(), sys::ButtonFace);
+    EXPECT_EQ(window(core::mainWindow::window).backColour(), sys::ButtonFace);
     press(ui::keyF5);
     advance(250);
-    EXPECT_EQ(window("Form1").backColour(), sys::ButtonShadow);
+    EXPECT_EQ(window(core::mainWindow::window).backColour(), sys::ButtonShadow);
 }
 
 TEST_F(HideRestore, OpenWindowsVanishAndComeBackAtTheirPlacesWithTheMainWindowActive) {
     openHelp();
     press(ui::keyF6); // the picture window
-    moveWindow("Dialog2", 450, 600);
-    const Rect help = window("Dialog2").rect();
-    const Rect picture = window("Dialog7").rect();
-    ASSERT_TRUE(visible("Dialog7"));
+    moveWindow(ui::help::window, 450, 600);
+    const Rect help = window(ui::help::window).rect();
+    const Rect picture = window(ui::pictureWindow::window).rect();
+    ASSERT_TRUE(visible(ui::pictureWindow::window));
 
     press(ui::keyF5);
-    EXPECT_FALSE(visible("Dialog2"));
-    EXPECT_FALSE(visible("Dialog7"));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_FALSE(visible(ui::help::window));
+    EXPECT_FALSE(visible(ui::pictureWindow::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     press(ui::keyF3); // the shrunk window still takes the keys
     EXPECT_EQ(game.state.beepOff, 1);
 
     press(ui::keyF5);
-    EXPECT_TRUE(visible("Dialog2"));
-    EXPECT_TRUE(visible("Dialog7"));
-    EXPECT_EQ(window("Dialog2").rect(), help);
-    EXPECT_EQ(window("Dialog7").rect(), picture);
-    EXPECT_EQ(active(), "Form1");
-    EXPECT_FALSE(visible("Dialog1")) << "never opened, never shown";
+    EXPECT_TRUE(visible(ui::help::window));
+    EXPECT_TRUE(visible(ui::pictureWindow::window));
+    EXPECT_EQ(window(ui::help::window).rect(), help);
+    EXPECT_EQ(window(ui::pictureWindow::window).rect(), picture);
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+    EXPECT_FALSE(visible(ui::about::window)) << "never opened, never shown";
 }
 
 TEST_F(HideRestore, AWindowMovedBetweenTwoHidesComesBackWhereTheLaterHideFoundIt) {
     openHelp();
     press(ui::keyF5);
     press(ui::keyF5);
-    moveWindow("Dialog2", 900, 1200);
+    moveWindow(ui::help::window, 900, 1200);
     press(ui::keyF5);
     press(ui::keyF5);
-    EXPECT_EQ(window("Dialog2").left(), 900);
-    EXPECT_EQ(window("Dialog2").top(), 1200);
+    EXPECT_EQ(window(ui::help::window).left(), 900);
+    EXPECT_EQ(window(ui::help::window).top(), 1200);
 }
 
 TEST_F(HideRestore, AWindowThePlayerMovedByItsTitleBarComesBackWhereThePlayerLeftIt) {
     openHelp();
-    ui.userMoved("Dialog2", {1500, 1800}); // dragged by its title bar, on the real desktop
-    ui.userMoved("Form1", {3000, 4500});   // placed by the window manager
+    ui.userMoved(ui::help::window, {1500, 1800}); // dragged by its title bar, on the real desktop
+    ui.userMoved(core::mainWindow::window, {3000, 4500}); // placed by the window manager
     press(ui::keyF5);
     press(ui::keyF5);
-    EXPECT_EQ(window("Dialog2").left(), 1500);
-    EXPECT_EQ(window("Dialog2").top(), 1800);
-    EXPECT_EQ(window("Form1").left(), 3000);
-    EXPECT_EQ(window("Form1").top(), 4500);
+    EXPECT_EQ(window(ui::help::window).left(), 1500);
+    EXPECT_EQ(window(ui::help::window).top(), 1800);
+    EXPECT_EQ(window(core::mainWindow::window).left(), 3000);
+    EXPECT_EQ(window(core::mainWindow::window).top(), 4500);
 }
 
 TEST_F(HideRestore, AWindowOnceHiddenComesBackAtEveryRestoreAlsoAfterItWasClosed) {
     openHelp();
-    moveWindow("Dialog2", 300, 450);
+    moveWindow(ui::help::window, 300, 450);
     press(ui::keyF5);
     press(ui::keyF5);
-    closeByBox("Dialog2");
-    EXPECT_FALSE(ui.exists("Dialog2"));
-    EXPECT_EQ(active(), "Form1");
+    closeByBox(ui::help::window);
+    EXPECT_FALSE(ui.exists(ui::help::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
 
     press(ui::keyF5);
-    EXPECT_FALSE(visible("Dialog2")) << "made anew, hidden, by the look at it";
+    EXPECT_FALSE(visible(ui::help::window)) << "made anew, hidden, by the look at it";
     press(ui::keyF5);
-    EXPECT_TRUE(visible("Dialog2"));
-    EXPECT_EQ(window("Dialog2").left(), 300);
-    EXPECT_EQ(window("Dialog2").top(), 450);
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_TRUE(visible(ui::help::window));
+    EXPECT_EQ(window(ui::help::window).left(), 300);
+    EXPECT_EQ(window(ui::help::window).top(), 450);
+    EXPECT_EQ(active(), core::mainWindow::window.name);
 }
 
 TEST_F(HideRestore, TheMainWindowComesBackToItsPlaceAlsoFarOutOnAWideDesktop) {
-    moveWindow("Form1", 40000, 20000);
+    moveWindow(core::mainWindow::window, 40000, 20000);
     press(ui::keyF5);
     press(ui::keyF5);
-    EXPECT_EQ(window("Form1").rect(), (Rect{40000, 20000, 2760, 1065}));
+    EXPECT_EQ(window(core::mainWindow::window).rect(), (Rect{40000, 20000, 2760, 1065}));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
+#include "core/completion.h"
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
+#include "ui/keyboard_window.h"
 
 #include <algorithm>
 #include <map>
@@ -15,7 +18,9 @@ const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 class Keyboard : public testkit::GameFixture {
 protected:
     Keyboard() { scriptLetters(alphabet); }
-    const platform::Control& key(int index) { return control("Dialog6", "Command1", index); }
+    const platform::Control& key(int index) {
+        return control(ui::keyboard::window, ui::keyboard::keys.at(index));
+    }
     // The letters whose keys are lit, in the order of the keys.
     std::string lit() {
         std::string letters;
@@ -33,19 +38,19 @@ protected:
 };
 
 TEST_F(Keyboard, IsAFixedDialogWithSixtySixDisabledKeysInAFrame) {
-    const platform::Window& w = ui.window("Dialog6");
+    const platform::Window& w = ui.window(ui::keyboard::window);
     EXPECT_EQ(w.caption(), "キーボード");
     EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{7755, 8955, 4065, 1665}));
-    EXPECT_EQ(w.control("Frame1").rect(), (Rect{120, 0, 3855, 1575}));
-    EXPECT_EQ(w.control("Frame1").caption(), "");
+    EXPECT_EQ(w.control(ui::keyboard::frame).rect(), (Rect{120, 0, 3855, 1575}));
+    EXPECT_EQ(w.control(ui::keyboard::frame).caption(), "");
     for (int i = 0; i < 66; ++i) {
         EXPECT_EQ(key(i).rect().height, 255) << "key " << i;
         EXPECT_FALSE(key(i).enabled()) << "key " << i;
         EXPECT_EQ(key(i).font(), (platform::Font{platform::pGothic, 9})) << "key " << i;
         EXPECT_EQ(key(i).backColour(), sys::ButtonFace) << "key " << i;
-        EXPECT_EQ(key(i).parent(), "Frame1");
+        EXPECT_EQ(key(i).parent(), ui::keyboard::frame.name);
     }
 }
 
@@ -112,7 +117,7 @@ TEST_F(Keyboard, TheKeyOfTheLetterToTypeIsLitAfterEveryKeyPress) {
     EXPECT_EQ(lit(), "b") << "a miss lights the same key again";
     hit(50);
     EXPECT_EQ(lit(), "y") << "the 51st letter stays lit after the completion";
-    closeByBox("Dialog");
+    closeByBox(core::resultsWindow::window);
     type("!");
     EXPECT_EQ(lit(), "y") << "the centre cell still shows it";
     press(ui::keyF1);
@@ -140,19 +145,19 @@ TEST_F(Keyboard, NothingLightsBeforeTheFirstGame) {
 TEST_F(Keyboard, F7ShowsTheKeyboardWithItsColoursAndGivesTheKeysBack) {
     startTyping();
     type("a");
-    EXPECT_FALSE(visible("Dialog6"));
+    EXPECT_FALSE(visible(ui::keyboard::window));
     press(ui::keyF7);
-    EXPECT_TRUE(visible("Dialog6"));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_TRUE(visible(ui::keyboard::window));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(lit(), "b");
     press(ui::keyF7);
-    EXPECT_TRUE(visible("Dialog6")) << "F7 never hides it";
+    EXPECT_TRUE(visible(ui::keyboard::window)) << "F7 never hides it";
 }
 
 TEST_F(Keyboard, WhileTheKeyboardIsActiveTypingDoesNothing) {
     startTyping();
     press(ui::keyF7);
-    activate("Dialog6");
+    activate(ui::keyboard::window);
     type("a");
     EXPECT_EQ(game.state.cursor, 0);
     EXPECT_EQ(lit(), "a");
@@ -161,16 +166,16 @@ TEST_F(Keyboard, WhileTheKeyboardIsActiveTypingDoesNothing) {
 TEST_F(Keyboard, ClosingItDiscardsItsColoursAndTheNextUseMakesItAnew) {
     startTyping();
     press(ui::keyF7);
-    activate("Dialog6");
-    closeByBox("Dialog6");
-    EXPECT_FALSE(ui.exists("Dialog6"));
+    activate(ui::keyboard::window);
+    closeByBox(ui::keyboard::window);
+    EXPECT_FALSE(ui.exists(ui::keyboard::window));
     EXPECT_EQ(active(), "") << "no handler gives the keys back";
-    activate("Form1");
+    activate(core::mainWindow::window);
     type("!");
-    EXPECT_FALSE(visible("Dialog6"));
+    EXPECT_FALSE(visible(ui::keyboard::window));
     EXPECT_EQ(lit(), "a");
     press(ui::keyF7);
-    EXPECT_TRUE(visible("Dialog6"));
+    EXPECT_TRUE(visible(ui::keyboard::window));
 }
 
 } // namespace

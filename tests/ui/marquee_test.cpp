@@ -1,3 +1,4 @@
+#include "core/form1.h"
 #include "support/game_fixture.h"
 
 #include <array>
@@ -45,7 +46,8 @@ TEST_F(Marquee, EveryTickPaintsAllFiveCellsIn3DLightAlsoTheEmptyOnes) {
             game.form1(core::mainWindow::cell(n)).setForeColour(Colour::rgb(1, 2, 3));
         ticks(1);
         for (int n = 1; n <= 5; ++n)
-            EXPECT_EQ(control("Form1", "Label" + std::to_string(n)).foreColour(), sys::Light3D)
+            EXPECT_EQ(control(core::mainWindow::window, core::mainWindow::cell(n)).foreColour(),
+                      sys::Light3D)
                 << "tick " << tick << " Label" << n;
     }
 }
@@ -54,15 +56,16 @@ TEST_F(Marquee, TheFirstGameStopsItForGood) {
     scriptLetters("q");
     ticks(6);
     press(112); // F1
-    EXPECT_FALSE(timers.timer("Timer4").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::marqueeTimer).enabled());
     EXPECT_EQ(game.state.marqueeFrame, 0);
     advance(4000); // the countdown draws the letters
     ticks(40);
     EXPECT_EQ(cells(), (Cells{"", "", "q", "q", "q"}));
-    EXPECT_NE(control("Form1", "Label5").foreColour(), sys::Light3D);
+    EXPECT_NE(control(core::mainWindow::window, core::mainWindow::cell(5)).foreColour(),
+              sys::Light3D);
     press(112);
     advance(4000 + 400 * 40);
-    EXPECT_FALSE(timers.timer("Timer4").enabled());
+    EXPECT_FALSE(timers.timer(core::mainWindow::marqueeTimer).enabled());
     EXPECT_EQ(cells(), (Cells{"", "", "q", "q", "q"}));
 }
 

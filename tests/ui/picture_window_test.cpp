@@ -1,5 +1,8 @@
+#include "core/completion.h"
+#include "core/form1.h"
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
+#include "ui/picture_window.h"
 
 #include <algorithm>
 
@@ -17,7 +20,9 @@ protected:
         for (int i = 0; i < n; ++i)
             type(game.state.letters[game.state.cursor]);
     }
-    const platform::Control& image() { return control("Dialog7", "Image1"); }
+    const platform::Control& image() {
+        return control(ui::pictureWindow::window, ui::pictureWindow::image);
+    }
     std::string shown() {
         const platform::PicturePtr& p = image().picture();
         return p ? p->name : "";
@@ -29,7 +34,7 @@ protected:
 };
 
 TEST_F(PictureWindow, IsABorderlessImageWaitingHiddenAtItsPlace) {
-    const platform::Window& w = ui.window("Dialog7");
+    const platform::Window& w = ui.window(ui::pictureWindow::window);
     EXPECT_FALSE(w.visible());
     EXPECT_EQ(w.design().frame, platform::WindowFrame::None);
     EXPECT_FALSE(w.design().inTaskbar);
@@ -77,11 +82,11 @@ TEST_F(PictureWindow, F6ShowsTheFirstPictureSizedToItAndKeepsTheKeysOnTheMainWin
     hit(6);
     ASSERT_EQ(game.state.pictureStep, 7);
     press(ui::keyF6);
-    const platform::Window& w = ui.window("Dialog7");
+    const platform::Window& w = ui.window(ui::pictureWindow::window);
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(shown(), "pic1.gif");
     EXPECT_EQ(w.rect(), (Rect{7035, 7410, 80 * twipsPerPixel, 60 * twipsPerPixel}));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(game.state.pictureShown, 1);
     EXPECT_EQ(game.state.pictureStep, 7);
 
@@ -91,23 +96,23 @@ TEST_F(PictureWindow, F6ShowsTheFirstPictureSizedToItAndKeepsTheKeysOnTheMainWin
     EXPECT_EQ(image().rect().width, 100 * twipsPerPixel);
 
     press(ui::keyF6);
-    EXPECT_FALSE(ui.window("Dialog7").visible());
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_FALSE(ui.window(ui::pictureWindow::window).visible());
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(game.state.pictureShown, 0);
 }
 
 TEST_F(PictureWindow, ShowingAgainKeepsTheWindowWhereItWasLeft) {
     press(ui::keyF6);
-    ui.window("Dialog7").move(3000, 4500);
+    ui.window(ui::pictureWindow::window).move(3000, 4500);
     press(ui::keyF6);
     press(ui::keyF6);
-    EXPECT_EQ(ui.window("Dialog7").rect(), (Rect{3000, 4500, 1500, 1500}));
-    EXPECT_TRUE(visible("Dialog7"));
+    EXPECT_EQ(ui.window(ui::pictureWindow::window).rect(), (Rect{3000, 4500, 1500, 1500}));
+    EXPECT_TRUE(visible(ui::pictureWindow::window));
 }
 
 TEST_F(PictureWindow, F1LoadsTheFirstPictureAlsoWhileTheWindowIsHidden) {
     press(ui::keyF1);
-    EXPECT_FALSE(visible("Dialog7"));
+    EXPECT_FALSE(visible(ui::pictureWindow::window));
     EXPECT_EQ(shown(), "pic1.gif");
 }
 
@@ -123,7 +128,7 @@ TEST_F(PictureWindow, AMissingPictureLeavesTheImageEmptyAndIsReportedOnce) {
     type("!");
     EXPECT_EQ(game.state.missCount, 2);
     hit(49);
-    EXPECT_TRUE(visible("Dialog")) << "the game went on to its end";
+    EXPECT_TRUE(visible(core::resultsWindow::window)) << "the game went on to its end";
     ASSERT_EQ(diagnostics.lines.size(), 2u);
     EXPECT_NE(diagnostics.lines[0].find("pic3.gif"), std::string::npos);
     EXPECT_NE(diagnostics.lines[1].find("picX.gif"), std::string::npos);
@@ -134,8 +139,8 @@ TEST_F(PictureWindow, AMissingPictureLeavesTheImageEmptyAndIsReportedOnce) {
 TEST_F(PictureWindow, WithoutItsFirstPictureF6ShowsTheWindowAtItsLastSize) {
     pictures.sizes.erase("pic1.gif");
     press(ui::keyF6);
-    EXPECT_TRUE(visible("Dialog7"));
-    EXPECT_EQ(ui.window("Dialog7").rect(), (Rect{7035, 7410, 135, 120}));
+    EXPECT_TRUE(visible(ui::pictureWindow::window));
+    EXPECT_EQ(ui.window(ui::pictureWindow::window).rect(), (Rect{7035, 7410, 135, 120}));
     EXPECT_EQ(shown(), "");
     EXPECT_EQ(diagnostics.lines.size(), 1u);
 }

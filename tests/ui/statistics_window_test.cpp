@@ -1,3 +1,4 @@
+#include "core/completion.h"
 #include "core/form1.h"
 #include "core/game_history.h"
 #include "support/game_fixture.h"
@@ -26,7 +27,9 @@ protected:
         const auto& items = ui::commands();
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i].caption == "統計") {
-                ui.mouseDown("Form1", {"Label3"}, rightButton, 0, {9000, 6800});
+                ui.mouseDown(core::mainWindow::window,
+                             platform::Surface::of(core::mainWindow::cell(3)), rightButton, 0,
+                             {9000, 6800});
                 ui.menuChosen(ui.menu()->serial, static_cast<int>(i));
             }
     }
@@ -201,7 +204,7 @@ TEST_F(StatisticsWindow, PractiseStartsThePracticeGameOnTheStrip) {
     open();
     ui.click(stats::window, {std::string(stats::practiceButton.name), -1});
     EXPECT_FALSE(visible(stats::window));
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_TRUE(game.practice.has_value());
     EXPECT_TRUE(game.timer(core::mainWindow::countdownTimer).enabled()) << "the countdown runs";
 }
@@ -306,10 +309,10 @@ TEST_F(StatisticsWindow, GamesWithoutAMissListNoSlip) {
 TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
     history.figures = Statistics{};
     open();
-    activate("Form1");
+    activate(core::mainWindow::window);
     history.figures = testkit::sampleStatistics();
     playAGame();
-    EXPECT_TRUE(visible("Dialog"));
+    EXPECT_TRUE(visible(core::resultsWindow::window));
     advance(core::historyDelayMs); // the game is stored just after its results are shown
     EXPECT_EQ(history.games.size(), 1u);
     EXPECT_EQ(figure(stats::totalGames), "4 回");
@@ -319,15 +322,15 @@ TEST_F(StatisticsWindow, AnOpenWindowShowsTheNewFiguresWhenAGameCompletes) {
 TEST_F(StatisticsWindow, AClosedWindowStaysClosedWhenAGameCompletes) {
     open();
     closeByBox(stats::window);
-    EXPECT_EQ(active(), "Form1");
+    EXPECT_EQ(active(), core::mainWindow::window.name);
     playAGame();
-    EXPECT_TRUE(visible("Dialog"));
+    EXPECT_TRUE(visible(core::resultsWindow::window));
     EXPECT_FALSE(ui.exists(stats::window));
 }
 
 TEST_F(StatisticsWindow, F5HidesAnOpenWindowWithTheOthersAndBringsItBack) {
     open();
-    activate("Form1");
+    activate(core::mainWindow::window);
     press(ui::keyF5);
     EXPECT_FALSE(visible(stats::window));
     press(ui::keyF5);
@@ -358,14 +361,14 @@ TEST_F(StatisticsAlone, IsTheOnlyWindowStandsInTheTaskbarAndEndsTheProgramWhenCl
     EXPECT_FALSE(w.control(stats::practiceButton).visible()) << "no game to practise in";
     ui.closeRequest(stats::window);
     EXPECT_EQ(process.quits, 1);
-    EXPECT_FALSE(ui.exists("Form1"));
+    EXPECT_FALSE(ui.exists(core::mainWindow::window));
 }
 
 TEST_F(StatisticsAlone, EndsByTheSignalOfTheSessionsEndWithNothingToStore) {
     ui::endProgram(game, SIGTERM);
     EXPECT_EQ(process.endedBy, std::vector<int>{SIGTERM});
     EXPECT_TRUE(history.games.empty());
-    EXPECT_FALSE(ui.exists("Form1"));
+    EXPECT_FALSE(ui.exists(core::mainWindow::window));
 }
 
 } // namespace

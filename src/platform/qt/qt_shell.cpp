@@ -195,12 +195,12 @@ QMenu* QtShell::menu() const {
     return menu_.data();
 }
 
-QWidget* QtShell::widget(const std::string& window) const {
+QWidget* QtShell::widget(std::string_view window) const {
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second.data();
 }
 
-QWidget* QtShell::widget(const std::string& window, int controlNumber) const {
+QWidget* QtShell::widget(std::string_view window, int controlNumber) const {
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : it->second->child(controlNumber);
 }

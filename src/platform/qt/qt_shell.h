@@ -60,8 +60,8 @@ public:
     // A window of the shell painted for the first time.
     void firstPaint();
 
-    QWidget* widget(const std::string& window) const;
-    QWidget* widget(const std::string& window, int controlNumber) const;
+    QWidget* widget(std::string_view window) const;
+    QWidget* widget(std::string_view window, int controlNumber) const;
     Desktop& desktop() { return desktop_; }
     // The pop-up menu on the screen, if any.
     QMenu* menu() const;
@@ -78,7 +78,7 @@ private:
     QElapsedTimer clock_;
     QTimer timer_;
     Millis armedFor_ = -1; // the due time the timer is set to
-    std::map<std::string, QPointer<ShellWindow>> windows_;
+    std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;
     bool applying_ = false;
     QPointer<QMenu> menu_;
     std::function<void()> afterFirstFrame_;

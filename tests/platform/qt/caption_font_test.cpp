@@ -1,7 +1,10 @@
+#include "core/form1.h"
 #include "core/program.h"
 #include "platform/qt/qt_shell.h"
+#include "ranking/best_ten.h"
 #include "support/fakes.h"
 #include "ui/function_keys.h"
+#include "ui/help_about.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -21,9 +24,9 @@ protected:
     }
     ~CaptionFont() override { QApplication::processEvents(); }
 
-    QLabel* label(const std::string& window, const std::string& name, int index = -1) {
+    QLabel* label(WindowName window, ControlName name) {
         const Window& w = desktop.window(window);
-        return qobject_cast<QLabel*>(shell.widget(window, w.controlNumber(w.control(name, index))));
+        return qobject_cast<QLabel*>(shell.widget(window, w.controlNumber(w.control(name))));
     }
     void press(int key) {
         shell.deliver([&] { desktop.keyDown(desktop.activeWindow(), "", {key, 0}); });
@@ -38,28 +41,35 @@ protected:
 
 TEST_F(CaptionFont, EveryHelpLineIsAtTheDesignSizeAlsoWithBlanksAtItsEnd) {
     press(ui::keyF8);
-    for (const char* name : {"Label1", "Label4", "Label5", "Label9", "Label8", "Label7", "Label2",
-                             "Label3", "Label6"}) {
-        QLabel* line = label("Dialog2", name);
+    using namespace ui::help;
+    for (ControlName name : {startLine, rankingLine, beepLine, hideAllLine, pictureLine,
+                             keyboardLine, helpLine, aboutLine, quitLine}) {
+        QLabel* line = label(ui::help::window, name);
         ASSERT_NE(line, nullptr) << name;
         EXPECT_EQ(line->font().pixelSize(), 12) << name << ": 9 points at 96 dpi";
-        EXPECT_EQ(line->text().toStdString(), desktop.window("Dialog2").control(name).caption());
+        EXPECT_EQ(line->text().toStdString(),
+                  desktop.window(ui::help::window).control(name).caption());
     }
     // However many blanks a caption ends with, it keeps its size.
     shell.deliver([&] {
-        Control& f6 = desktop.window("Dialog2").control("Label8");
+        Control& f6 = desktop.window(ui::help::window).control(ui::help::pictureLine);
         f6.setCaption(f6.caption() + "\u3000\u3000\u3000\u3000\u3000\u3000    ");
     });
-    EXPECT_EQ(label("Dialog2", "Label8")->font().pixelSize(), 12);
+    EXPECT_EQ(label(ui::help::window, ui::help::pictureLine)->font().pixelSize(), 12);
 }
 
 TEST_F(CaptionFont, ALongBestTenRowIsCutAtTheLabelsEdgeNotShrunk) {
     press(ui::keyF2);
     const std::string row = "0173 00:17:03 000 51 " + std::string(60, 'W');
-    shell.deliver([&] { desktop.window("Dialog3").control("Label1", 0).setCaption(row); });
-    QLabel* first = label("Dialog3", "Label1", 0);
+    shell.deliver([&] {
+        desktop.window(ranking::bestTen::window)
+            .control(ranking::bestTen::rows.at(0))
+            .setCaption(row);
+    });
+    QLabel* first = label(ranking::bestTen::window, ranking::bestTen::rows.at(0));
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->font().pixelSize(), label("Dialog3", "Label2")->font().pixelSize())
+    EXPECT_EQ(first->font().pixelSize(),
+              label(ranking::bestTen::window, ranking::bestTen::heading)->font().pixelSize())
         << "in line with the header";
     EXPECT_EQ(first->font().pixelSize(), 12);
     EXPECT_EQ(first->text().toStdString(), row);
@@ -68,18 +78,23 @@ TEST_F(CaptionFont, ALongBestTenRowIsCutAtTheLabelsEdgeNotShrunk) {
 
 TEST_F(CaptionFont, TheTimeLabelShowsItsWholeText) {
     shell.deliver([&] {
-        Control& time = desktop.window("Form1").control("Label6");
+        Control& time =
+            desktop.window(core::mainWindow::window).control(core::mainWindow::stopwatch);
         time.setVisible(true);
         time.setCaption("00:27:07");
     });
-    QLabel* time = label("Form1", "Label6");
+    QLabel* time = label(core::mainWindow::window, core::mainWindow::stopwatch);
     ASSERT_NE(time, nullptr);
     EXPECT_LE(QFontMetrics(time->font()).horizontalAdvance("00:27:07"),
               time->contentsRect().width());
     EXPECT_LE(time->font().pixelSize(), 11) << "8.25 points at most";
 
     const int whole = time->font().pixelSize();
-    shell.deliver([&] { desktop.window("Form1").control("Label6").setCaption("00:27:08      "); });
+    shell.deliver([&] {
+        desktop.window(core::mainWindow::window)
+            .control(core::mainWindow::stopwatch)
+            .setCaption("00:27:08      ");
+    });
     EXPECT_EQ(time->font().pixelSize(), whole) << "blanks at the end never count";
 }
 
@@ -99,14 +114,15 @@ TEST_F(CaptionFont, TheTimeLabelTakesTheLargestSizeThatFitsItsWidth) {
                           {41, "11:11:11"}, {41, "88:88:88"}, {24, "00:00"}};
     for (const Case& c : cases) {
         shell.deliver([&] {
-            Control& time = desktop.window("Form1").control("Label6");
+            Control& time =
+                desktop.window(core::mainWindow::window).control(core::mainWindow::stopwatch);
             Rect r = time.rect();
             r.width = c.widthPixels * twipsPerPixel;
             time.setRect(r);
             time.setVisible(true);
             time.setCaption(c.caption);
         });
-        QLabel* time = label("Form1", "Label6");
+        QLabel* time = label(core::mainWindow::window, core::mainWindow::stopwatch);
         ASSERT_NE(time, nullptr);
         QFont design = time->font();
         design.setPixelSize(11); // 8.25 points at 96 dpi

@@ -1,12 +1,17 @@
+#include "core/completion.h"
 #include "core/form1.h"
 #include "core/program.h"
 #include "platform/qt/painted_controls.h"
 #include "platform/qt/qt_shell.h"
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
 #include "ranking/save_failed.h"
 #include "support/fakes.h"
 #include "support/statistics_sample.h"
 #include "ui/function_keys.h"
+#include "ui/help_about.h"
+#include "ui/keyboard_window.h"
 #include "ui/statistics_window.h"
 
 #include <QAbstractButton>
@@ -148,7 +153,8 @@ protected:
     }
 
     // Every fault of one window, one line each.
-    std::vector<std::string> faults(const std::string& window) {
+    std::vector<std::string> faults(std::string_view windowName) {
+        const std::string window(windowName);
         std::vector<std::string> found;
         const Window* model = desktop.find(window);
         QWidget* top = shell.widget(window);
@@ -210,7 +216,7 @@ protected:
         }
         return found;
     }
-    void expectWhole(const std::string& window, const std::string& state) {
+    void expectWhole(std::string_view window, const std::string& state) {
         for (const std::string& fault : faults(window))
             ADD_FAILURE() << state << ": " << fault;
     }
@@ -248,11 +254,14 @@ TEST_F(CaptionInk, TheStripAtRestInTheCountdownAndInEachLetterOfEachCell) {
 
 TEST_F(CaptionInk, TheResultsAndTheNameEntryWithALongName) {
     playGame(12);
-    expectWhole("Dialog", "results");
+    expectWhole(core::resultsWindow::window, "results");
     expectWhole(strip, "the strip at the end");
-    shell.deliver(
-        [&] { desktop.window("Dialog4").control("Text1").setCaption("gjpqy漢字かなgjpqyWW"); });
-    expectWhole("Dialog4", "name entry");
+    shell.deliver([&] {
+        desktop.window(ranking::nameEntry::window)
+            .control(ranking::nameEntry::nameBox)
+            .setCaption("gjpqy漢字かなgjpqyWW");
+    });
+    expectWhole(ranking::nameEntry::window, "name entry");
 }
 
 TEST_F(CaptionInk, TheRankingFullOfTwelveCharacterNames) {
@@ -263,18 +272,18 @@ TEST_F(CaptionInk, TheRankingFullOfTwelveCharacterNames) {
                  std::to_string(10 + place % 40) + " gjpqyWMgjpqy\r\n";
     files.bytes["pimlet.log"] = lines;
     press(ui::keyF2);
-    expectWhole("Dialog3", "ranking");
+    expectWhole(ranking::bestTen::window, "ranking");
 }
 
 TEST_F(CaptionInk, HelpAboutTheRankPopUpAndTheSaveFailure) {
     press(ui::keyF8);
-    expectWhole("Dialog2", "help");
-    shell.deliver([&] { desktop.closeRequest("Dialog2"); });
+    expectWhole(ui::help::window, "help");
+    shell.deliver([&] { desktop.closeRequest(ui::help::window); });
     press(ui::keyF9);
-    expectWhole("Dialog1", "about");
+    expectWhole(ui::about::window, "about");
     for (int place : {11, 57, 100}) {
         shell.deliver([&] { ranking::showRankPopup(game, place); });
-        expectWhole("Dialog5", "rank pop-up " + std::to_string(place));
+        expectWhole(ranking::rankPopup::window, "rank pop-up " + std::to_string(place));
     }
     shell.deliver([&] { desktop.show(ranking::saveFailed::window); });
     expectWhole(std::string(ranking::saveFailed::window.name), "save failed");
@@ -282,7 +291,7 @@ TEST_F(CaptionInk, HelpAboutTheRankPopUpAndTheSaveFailure) {
 
 TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
     press(ui::keyF7);
-    expectWhole("Dialog6", "keyboard");
+    expectWhole(ui::keyboard::window, "keyboard");
 
     Statistics s;
     s.games = 99999;

@@ -1,3 +1,4 @@
+#include "core/form1.h"
 #include "core/program.h"
 #include "platform/qt/qt_shell.h"
 #include "support/fakes.h"
@@ -21,9 +22,9 @@ protected:
     }
     ~ShellDrag() override { QApplication::processEvents(); }
 
-    QWidget* cell(const std::string& name) {
-        const Window& form = desktop.window("Form1");
-        return shell.widget("Form1", form.controlNumber(form.control(name)));
+    QWidget* cell(ControlName name) {
+        const Window& form = desktop.window(core::mainWindow::window);
+        return shell.widget(core::mainWindow::window, form.controlNumber(form.control(name)));
     }
     static void send(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons held,
                      Qt::MouseButton button = Qt::LeftButton) {
@@ -40,10 +41,10 @@ protected:
 };
 
 TEST_F(ShellDrag, DraggingACellWithTheMouseMovesTheRealWindow) {
-    QWidget* form = shell.widget("Form1");
+    QWidget* form = shell.widget(core::mainWindow::window);
     ASSERT_NE(form, nullptr);
     const QPoint start = form->geometry().topLeft();
-    QWidget* label = cell("Label3");
+    QWidget* label = cell(core::mainWindow::centreCell);
     ASSERT_NE(label, nullptr);
     const QPoint grip = label->mapToGlobal(QPoint(5, 7));
 
@@ -53,14 +54,14 @@ TEST_F(ShellDrag, DraggingACellWithTheMouseMovesTheRealWindow) {
     send(label, QEvent::MouseButtonRelease, grip + QPoint(90, -30), Qt::NoButton);
 
     EXPECT_EQ(form->geometry().topLeft(), start + QPoint(90, -30));
-    EXPECT_EQ(desktop.window("Form1").left(), (start.x() + 90) * twipsPerPixel);
+    EXPECT_EQ(desktop.window(core::mainWindow::window).left(), (start.x() + 90) * twipsPerPixel);
     EXPECT_EQ(form->size(), QSize(184, 71)) << "the size stays";
 }
 
 TEST_F(ShellDrag, ARightPressDuringALeftDragOpensTheMenuAndEndsTheDrag) {
-    QWidget* form = shell.widget("Form1");
+    QWidget* form = shell.widget(core::mainWindow::window);
     ASSERT_NE(form, nullptr);
-    QWidget* label = cell("Label3");
+    QWidget* label = cell(core::mainWindow::centreCell);
     const QPoint grip = label->mapToGlobal(QPoint(5, 7));
     send(label, QEvent::MouseButtonPress, grip, Qt::LeftButton);
     send(label, QEvent::MouseMove, grip + QPoint(40, 10), Qt::LeftButton);
@@ -77,7 +78,7 @@ TEST_F(ShellDrag, ARightPressDuringALeftDragOpensTheMenuAndEndsTheDrag) {
     const QPoint placed = dragged + QPoint(11, 13);
     form->move(placed);
     QApplication::processEvents();
-    EXPECT_EQ(desktop.window("Form1").left(), placed.x() * twipsPerPixel);
+    EXPECT_EQ(desktop.window(core::mainWindow::window).left(), placed.x() * twipsPerPixel);
 
     // A middle press and a move, then a move with no button: the strip stays.
     const QPoint at = label->mapToGlobal(QPoint(5, 7));

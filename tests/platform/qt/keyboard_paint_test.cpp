@@ -20,16 +20,17 @@ protected:
     KeyboardPaint() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
         shell.deliver([&] {
             ui::installKeyboardWindow(game);
-            desktop.show("Dialog6");
+            desktop.show(ui::keyboard::window);
         });
     }
     ~KeyboardPaint() override { QApplication::processEvents(); }
 
     // A pixel of the key's face, clear of its bevel and its caption.
     QColor face(int index) {
-        const Window& keyboard = desktop.window("Dialog6");
+        const Window& keyboard = desktop.window(ui::keyboard::window);
         QWidget* key =
-            shell.widget("Dialog6", keyboard.controlNumber(keyboard.control("Command1", index)));
+            shell.widget(ui::keyboard::window,
+                         keyboard.controlNumber(keyboard.control(ui::keyboard::keys.at(index))));
         EXPECT_NE(key, nullptr);
         if (!key) return {};
         const QImage image = key->grab().toImage();
@@ -52,7 +53,9 @@ TEST_F(KeyboardPaint, ALitLetterKeyPaintsTheLitColourAndAStandardKeyNever) {
 
     shell.deliver([&] {
         ui::lightLetterKey(game, "q");
-        desktop.window("Dialog6").control("Command1", 38).setBackColour(sys::InfoBackground);
+        desktop.window(ui::keyboard::window)
+            .control(ui::keyboard::keys.at(38))
+            .setBackColour(sys::InfoBackground);
     });
     EXPECT_EQ(face(10), litColour) << "Q lit";
     EXPECT_EQ(face(38), buttonFace) << "a standard-style key keeps the button face";

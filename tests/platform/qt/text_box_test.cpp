@@ -20,11 +20,12 @@ protected:
     NameBox() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
         shell.deliver([&] {
             ranking::installNameEntry(game);
-            desktop.show("Dialog4");
+            desktop.show(ranking::nameEntry::window);
         });
-        const Window& entry = desktop.window("Dialog4");
+        const Window& entry = desktop.window(ranking::nameEntry::window);
         box = qobject_cast<QLineEdit*>(
-            shell.widget("Dialog4", entry.controlNumber(entry.control("Text1"))));
+            shell.widget(ranking::nameEntry::window,
+                         entry.controlNumber(entry.control(ranking::nameEntry::nameBox))));
     }
     ~NameBox() override { QApplication::processEvents(); }
 
@@ -41,7 +42,11 @@ protected:
                       Qt::NoModifier);
         QApplication::sendEvent(box, &e);
     }
-    std::string modelText() { return desktop.window("Dialog4").control("Text1").caption(); }
+    std::string modelText() {
+        return desktop.window(ranking::nameEntry::window)
+            .control(ranking::nameEntry::nameBox)
+            .caption();
+    }
 
     Desktop desktop;
     Scheduler scheduler;
