@@ -5,6 +5,7 @@
 #ifdef PIMLET_SOUND_SERVER
 #include "platform/pulse_beeper.h"
 #endif
+#include "platform/history_thread.h"
 #include "platform/qt/look.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
@@ -128,7 +129,9 @@ int main(int argc, char** argv) {
     platform::Beeper& beeper = bell;
 #endif
     // Opened at the first completed game or look at the statistics, not here.
-    platform::SqliteHistory history(folder.files / platform::historyFileName, diagnostics);
+    platform::SqliteHistory historyFile(folder.files / platform::historyFileName, diagnostics);
+    // Stored on a thread of its own: the game never waits for the disk or another copy.
+    platform::HistoryThread history(historyFile, diagnostics);
 
     platform::Desktop desktop;
     platform::Scheduler scheduler;

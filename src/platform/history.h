@@ -96,6 +96,8 @@ public:
     // Why the last look at the statistics gave nothing, in one line for the player; empty
     // after a look that gave figures.
     virtual std::string whyUnreadable() const { return {}; }
+    // The program ends: a game handed over and not yet stored is stored now or told lost.
+    virtual void finish() {}
 };
 
 // Keeps nothing, for a program that measures the game rather than plays it.

@@ -341,7 +341,11 @@ struct SqliteHistory::Connection {
 
     bool fail(int rc) {
         code = rc;
-        error = sqlite3_errmsg(db);
+        // The connection's own message, or the code's where the connection has none for it.
+        error = sqlite3_errcode(db) == (rc & 0xFF) || sqlite3_extended_errcode(db) == rc
+                    ? sqlite3_errmsg(db)
+                    : sqlite3_errstr(rc);
+        if (error.empty()) error = sqlite3_errstr(rc);
         return false;
     }
     bool exec(const char* sql) {
@@ -642,8 +646,8 @@ bool SqliteHistory::storeWithRecovery(std::span<const GameRecord> games) {
         }
         close();
         if (o == Outcome::Damaged && attempt == 0 && moveAside()) continue;
-        warnOnce("the game could not be kept in the history " + file_.filename().string() + " (" +
-                 lastError_ + "); the game goes on without it");
+        warnOnce("the game could not be stored in the history " + file_.filename().string() + " (" +
+                 lastError_ + "); the game goes on");
         return false;
     }
     return false;

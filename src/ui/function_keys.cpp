@@ -41,6 +41,8 @@ void endProgram(core::Pimlet& g, int signal) {
         ranking::storeConfirmedName(g);
         core::storeKeptGame(g);
     }
+    // The history may store on a thread of its own: what it was handed is stored first.
+    g.sys.history.finish();
     if (signal != 0)
         g.sys.process.endBySignal(signal);
     else

@@ -24,8 +24,8 @@ void toggleBeep(core::Pimlet& g);
 // Every end of the program: Alt+F4, the desktop's close request, and a signal (SIGTERM and
 // SIGHUP when the session ends, SIGINT for Ctrl+C), which passes its number. The only things
 // written are a result whose name was confirmed but not yet stored, then a completed game the
-// history was about to keep; then the program ends at once, no close handler runs: with
-// status 0, or by the signal.
+// history was about to keep, then whatever the history still holds; then the program ends at
+// once, no close handler runs: with status 0, or by the signal.
 void endProgram(core::Pimlet& g, int signal = 0);
 
 } // namespace ui

@@ -33,6 +33,7 @@ public:
     using GameHistory::closeByBox;
     using GameHistory::finish;
     using GameHistory::game;
+    using GameHistory::history;
     using GameHistory::hit;
     using GameHistory::press;
     using GameHistory::process;
@@ -185,6 +186,8 @@ TEST_F(GameHistory, EveryEndRightAfterTheCompletionStillStoresTheGame) {
         EXPECT_EQ(p.process.quits, way.quits) << way.name;
         EXPECT_EQ(p.process.endedBy, way.endedBy) << way.name;
         EXPECT_EQ(p.stored().size(), 1u) << way.name;
+        EXPECT_EQ(p.history.finishedWith, std::vector<std::size_t>{1})
+            << way.name << ": the history finishes after it was handed the game";
     }
 }
 

@@ -99,8 +99,10 @@ public:
     }
     std::optional<platform::Statistics> statistics() override { return figures; }
     std::string whyUnreadable() const override { return figures ? "" : unreadable; }
+    void finish() override { finishedWith.push_back(games.size()); }
 
     std::vector<platform::GameRecord> games;
+    std::vector<std::size_t> finishedWith; // the games stored at each finish()
     std::optional<platform::Statistics> figures = platform::Statistics{};
     std::string unreadable = "pimlet.sqlite: disk I/O error";
     bool failWrites = false;
