@@ -1,6 +1,7 @@
 #include "ranking/name_entry.h"
 
 #include "core/completion.h"
+#include "ranking/placement.h"
 #include "ranking/rank_file.h"
 #include "ranking/save_failed.h"
 
@@ -31,10 +32,7 @@ void storeName(core::Pimlet& g) {
         tellSaveFailed(g);
         return;
     }
-    s.rankLines = std::move(stored->lines);
-    s.rankKeys = stored->keys;
-    s.sortedKeys = stored->keys;
-    s.rankIndex = stored->index;
+    keepPlaced(s, std::move(*stored));
 }
 
 } // namespace

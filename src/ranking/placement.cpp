@@ -19,15 +19,18 @@ void readIntoState(core::Pimlet& g) {
     // An open best-ten window shows what was read, keys included, until the next F2.
     if (g.ui.exists(bestTen::window))
         fillBestTen(g.ui.window(bestTen::window), lines, DisplayMode::WholeLine);
-    Placed placed =
-        placeLine(lines, recordLine(s.elapsedTenths, s.timeText, s.missCount, s.maxCombo));
+    keepPlaced(s,
+               placeLine(lines, recordLine(s.elapsedTenths, s.timeText, s.missCount, s.maxCombo)));
+}
+
+} // namespace
+
+void keepPlaced(core::GameState& s, Placed placed) {
     s.rankLines = std::move(placed.lines);
     s.rankKeys = placed.keys;
     s.sortedKeys = placed.keys;
     s.rankIndex = placed.index;
 }
-
-} // namespace
 
 void installRanking(core::Pimlet& g) {
     installBestTen(g);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pimlet.h"
+#include "ranking/rank_file.h"
 
 namespace ranking {
 
@@ -12,5 +13,9 @@ void installRanking(core::Pimlet& g);
 // tells the place, and slower than all it is stored at once as the last line. The cursor is 0
 // afterwards.
 void placeResult(core::Pimlet& g);
+
+// The state record takes a ranking with the new result placed in it: its lines, its keys (as
+// read and as sorted, the same once placed) and the new result's line.
+void keepPlaced(core::GameState& s, Placed placed);
 
 } // namespace ranking
