@@ -1,11 +1,37 @@
 #include "platform/disk_file.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace platform {
 
 bool DiskFile::sameAs(const DiskFile& other) const {
     return device_ == other.device_ && identity_ == other.identity_;
+}
+
+bool DiskFile::lock() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMillis);
+    for (;;) {
+        const LockTry got = tryLock();
+        if (got != LockTry::Busy) return got == LockTry::Taken;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+std::optional<std::string> DiskFile::readAll() {
+    std::string bytes;
+    char block[16384];
+    for (;;) {
+        const long n = readSome(block, sizeof block);
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(block, static_cast<std::size_t>(n));
+        // The file may have grown since it was opened.
+        if (bytes.size() > maxTextFileBytes) return std::nullopt;
+    }
 }
 
 std::string temporaryNameOf(std::string_view name, std::uint32_t token) {

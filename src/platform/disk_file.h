@@ -59,6 +59,11 @@ public:
 
 private:
     void close();
+    // What each system does for lock() and readAll(), which are written once on top of these.
+    enum class LockTry { Taken, Busy, Failed };
+    LockTry tryLock();
+    // Bytes read into the block, 0 at the end of the file, -1 on a read error.
+    long readSome(char* block, std::size_t size);
 
 #ifdef _WIN32
     void* handle_ = nullptr;

@@ -3,10 +3,8 @@
 #include "platform/disk_file.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <random>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -126,28 +124,16 @@ DiskFile::Found DiskFile::create(const fs::path& named, DiskFile& out) {
     return open(named, out);
 }
 
-bool DiskFile::lock() {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMillis);
-    for (;;) {
-        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+DiskFile::LockTry DiskFile::tryLock() {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return LockTry::Taken;
+    return errno == EWOULDBLOCK || errno == EINTR ? LockTry::Busy : LockTry::Failed;
 }
 
-std::optional<std::string> DiskFile::readAll() {
-    std::string bytes;
-    char block[16384];
+long DiskFile::readSome(char* block, std::size_t size) {
     for (;;) {
-        const ssize_t n = ::read(fd_, block, sizeof block);
+        const ssize_t n = ::read(fd_, block, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(block, static_cast<std::size_t>(n));
-        // The file may have grown since it was opened.
-        if (bytes.size() > maxTextFileBytes) return std::nullopt;
+        return n < 0 ? -1 : static_cast<long>(n);
     }
 }
 

@@ -2,9 +2,7 @@
 
 #include "platform/disk_file.h"
 
-#include <chrono>
 #include <random>
-#include <thread>
 
 #include <windows.h>
 
@@ -105,30 +103,18 @@ DiskFile::Found DiskFile::create(const fs::path& named, DiskFile& out) {
     return open(named, out);
 }
 
-bool DiskFile::lock() {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMillis);
-    for (;;) {
-        OVERLAPPED at{};
-        if (LockFileEx(asHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                       MAXDWORD, MAXDWORD, &at))
-            return true;
-        if (GetLastError() != ERROR_LOCK_VIOLATION) return false;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+DiskFile::LockTry DiskFile::tryLock() {
+    OVERLAPPED at{};
+    if (LockFileEx(asHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                   MAXDWORD, MAXDWORD, &at))
+        return LockTry::Taken;
+    return GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::Busy : LockTry::Failed;
 }
 
-std::optional<std::string> DiskFile::readAll() {
-    std::string bytes;
-    char block[16384];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(asHandle(handle_), block, sizeof block, &n, nullptr)) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(block, n);
-        if (bytes.size() > maxTextFileBytes) return std::nullopt;
-    }
+long DiskFile::readSome(char* block, std::size_t size) {
+    DWORD n = 0;
+    if (!ReadFile(asHandle(handle_), block, static_cast<DWORD>(size), &n, nullptr)) return -1;
+    return static_cast<long>(n);
 }
 
 bool DiskFile::replaceWith(const std::string& bytes) {
