@@ -9,7 +9,8 @@ namespace core {
 
 namespace {
 
-constexpr platform::TimerName historyTimer{"TimerHistory"};
+// Hands the kept game to the history just after the results are shown.
+constexpr platform::TimerName historyTimer{"historyTimer"};
 
 } // namespace
 
