@@ -11,7 +11,10 @@ rotating, each run in a fresh game folder with a copy of its database:
 - a whole game played as a player does (the letters read off the keyboard window, F7, F1): the
   key that completes it to the results window mapped and to its first content, with --stored
   games and with none, and that the game was stored;
-- `pimlet --stats` to its window mapped and to its first content with each number of --games.
+- `pimlet --stats` to its window mapped and to its first content with each number of --games,
+  and what the read of the statistics costs in the process: the filler's median time of fresh
+  reads and, under callgrind when valgrind is there, the instructions of a read, each against
+  the read of 100 games.
 
 Prints Markdown tables with the goals and the machine.
 """
@@ -29,7 +32,8 @@ from run import REPO, Xvfb, build, machine, play_folder, program_env, scratch, s
 
 GAME, BARE, COMPLETION, STATS = "Pimlet", "bare window", "completion", "pimlet --stats"
 FILLER = "pimlet_history_fill"
-STATS_GOAL_MS = 300
+STATS_GOAL_MS = 150
+READ_GOAL = 2.0  # the read with the most games against the read of 100 games
 
 
 def parse_args():
@@ -37,8 +41,9 @@ def parse_args():
     p.add_argument("--runs", type=int, default=9, help="runs of each case (default 9)")
     p.add_argument("--stored", type=int, default=10000,
                    help="games stored for the start and the completion (default 10000)")
-    p.add_argument("--games", type=int, nargs="+", default=[0, 1000, 10000],
-                   help="numbers of stored games for pimlet --stats (default 0 1000 10000)")
+    p.add_argument("--games", type=int, nargs="+", default=[0, 100, 1000, 10000, 100000],
+                   help="numbers of stored games for pimlet --stats "
+                        "(default 0 100 1000 10000 100000)")
     p.add_argument("--letter-gap", type=int, default=100,
                    help="ms from one letter typed to the next in a whole game (default 100)")
     p.add_argument("--parts", nargs="+", choices=["start", "completion", "stats"],
@@ -51,17 +56,31 @@ def parse_args():
 
 
 def fill(bins, work, games):
-    """A folder whose database holds that many games (none: no database); its keystrokes and
-    the database's size in bytes."""
+    """A folder whose database holds that many games (none: no database); its keystrokes, the
+    database's size in bytes, the filler's median read in ms and the instructions of a read."""
     folder = work / f"filled-{games}"
     folder.mkdir()
     if games == 0:
-        return folder, 0, 0
-    out = subprocess.run([str(bins / FILLER), str(folder), str(games)], check=True,
+        return folder, 0, 0, None, None
+    out = subprocess.run([str(bins / FILLER), str(folder), str(games), "1", "31"], check=True,
                          capture_output=True, text=True).stdout
     print(out.strip(), flush=True)
     return (folder, int(out.split(" games, ")[1].split()[0]),
-            (folder / "pimlet.sqlite").stat().st_size)
+            (folder / "pimlet.sqlite").stat().st_size,
+            float(out.split("statistics read in ")[1].split()[0]), read_instructions(bins, folder))
+
+
+def read_instructions(bins, folder):
+    """The instructions of one read of the statistics by a fresh store, opening included, under
+    callgrind: the filler adds no game and reads twice (its own look first, then one reader)."""
+    if not shutil.which("valgrind"):
+        return None
+    out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
+                          "--toggle-collect=platform::SqliteHistory::statistics()",
+                          str(bins / FILLER), str(folder), "0", "1", "1"],
+                         check=True, capture_output=True, text=True).stderr
+    collected = [line for line in out.splitlines() if "Collected :" in line]
+    return int(collected[-1].split(":")[-1]) / 2 if collected else None
 
 
 def stored_games(folder):
@@ -155,17 +174,33 @@ def completion_table(results, stored):
 
 def stats_table(results, filled, games):
     lines = ["| stored games | keystrokes | database, MiB | start to window mapped, ms | "
-             "start to first content, ms | VmRSS at 0.6 s, MiB | goal | |",
-             "|---|---|---|---|---|---|---|---|"]
+             "start to first content, ms | VmRSS at 0.6 s, MiB | read in the process, ms | "
+             "read, instructions | goal | |",
+             "|---|---|---|---|---|---|---|---|---|---|"]
+    base = filled.get(100)
     for n in games:
         rs = results[(STATS, n)]
         paint = [r["first_paint_ms"] for r in rs]
-        goal = f"≤ {STATS_GOAL_MS} ms to content" if n == max(games) else ""
-        met = verdict(statistics.median(paint) <= STATS_GOAL_MS) + \
-            (" (every run)" if max(paint) <= STATS_GOAL_MS else " (median)") if goal else ""
-        lines.append(f"| {n} | {filled[n][1]} | {filled[n][2] / 1048576:.1f} | "
+        _, keystrokes, size, read_ms, instructions = filled[n]
+        goals, met = [], []
+        if n == max(games):
+            goals.append(f"≤ {STATS_GOAL_MS} ms to content")
+            met.append(verdict(statistics.median(paint) <= STATS_GOAL_MS) +
+                       (" (every run)" if max(paint) <= STATS_GOAL_MS else " (median)"))
+        read_cell = "" if read_ms is None else f"{read_ms:.2f}"
+        cost_cell = "" if instructions is None else f"{instructions / 1e6:.2f} M"
+        if base and n != 100 and read_ms is not None:
+            read_cell += f" ({read_ms / base[3]:.2f}×)"
+            if instructions is not None and base[4]:
+                cost_cell += f" ({instructions / base[4]:.2f}×)"
+            if n == max(games):
+                ratio = instructions / base[4] if instructions and base[4] else read_ms / base[3]
+                goals.append(f"read ≤ {READ_GOAL:g}× 100 games")
+                met.append(verdict(ratio <= READ_GOAL))
+        lines.append(f"| {n} | {keystrokes} | {size / 1048576:.1f} | "
                      f"{spread([r['start_ms'] for r in rs], 1)} | {spread(paint, 1)} | "
-                     f"{spread([r['rss_kb'] / 1024 for r in rs], 1)} | {goal} | {met} |")
+                     f"{spread([r['rss_kb'] / 1024 for r in rs], 1)} | {read_cell} | {cost_cell} | "
+                     f"{'; '.join(goals)} | {'; '.join(met)} |")
     return lines
 
 

@@ -63,6 +63,8 @@ std::vector<platform::GameRecord> realisticGames(int count, std::uint64_t seed, 
             totalMs += since;
         }
         g.tenths = static_cast<std::int32_t>(totalMs / 100);
+        // A player who practises plays one game in four as 苦手キー練習.
+        if (n % 4 == 3) g.kind = platform::GameKind::Practice;
         games.push_back(std::move(g));
     }
     return games;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the real game under an X server of its own (Xvfb):
 # docs/game.png (the strip during a game, with the keyboard and picture windows),
-# docs/keyboard.png (the keyboard window), docs/results.png (results and name entry) and
-# docs/statistics.png (the statistics window after a few games with slips).
+# docs/keyboard.png (the keyboard window), docs/results.png (results and name entry),
+# docs/practice.png (a practice game's results, started from the strip's menu) and
+# docs/statistics.png (the statistics window after a few games with slips and the practice).
 # Usage: tools/make_screenshots.sh [path to the pimlet binary]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -70,9 +71,28 @@ for game_plan in "5 0.34" "6 0.28" "8 0.22" "7 0.25" "12 0.16" "20 0.12"; do
   kill "$game"
   wait "$game" 2>/dev/null || true
 done
+# Then 苦手キー練習 from the strip's menu, its second item: the keys slipped most come more often.
+(cd "$history" && exec "$binary" >/dev/null 2>&1) &
+game=$!
+main=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1)
+xdotool windowfocus --sync "$main"
+xdotool key F7
+keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1)
+xdotool windowfocus --sync "$main"
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+sleep 0.5
+xdotool key Down Down Return
+sleep 4.3
+/usr/bin/python3 tests/e2e/slip_game.py "$keyboard" 51 9 0.2 >/dev/null
+sleep 0.5
+import -window root -crop 420x330+440+290 +repage "$root/docs/practice.png"
+kill "$game"
+wait "$game" 2>/dev/null || true
+
 (cd "$history" && exec "$binary" --stats >/dev/null 2>&1) &
 game=$!
 statistics=$(timeout 10 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1)
 sleep 0.5
 import -window "$statistics" "$root/docs/statistics.png"
-echo "wrote docs/game.png docs/keyboard.png docs/results.png docs/statistics.png"
+echo "wrote docs/game.png docs/keyboard.png docs/results.png docs/practice.png docs/statistics.png"
