@@ -86,7 +86,7 @@ xdotool key Down Down Return
 sleep 4.3
 /usr/bin/python3 tests/e2e/slip_game.py "$keyboard" 51 9 0.2 >/dev/null
 sleep 0.5
-import -window root -crop 420x330+440+290 +repage "$root/docs/practice.png"
+import -window root -crop 380x205+460+298 +repage "$root/docs/practice.png"
 kill "$game"
 wait "$game" 2>/dev/null || true
 
