@@ -129,8 +129,11 @@ int main(int argc, char** argv) {
     platform::Beeper& beeper = bell;
 #endif
     // Opened at the first completed game or look at the statistics, not here.
-    platform::SqliteHistory historyFile(folder.files / platform::historyFileName, diagnostics);
-    // Stored on a thread of its own: the game never waits for the disk or another copy.
+    // Stored on a thread of its own: the game never waits for the disk or another copy. A game
+    // that finds the database held by another copy is tried again later, so a store waits for
+    // it only briefly, and the figures asked for meanwhile are not held up behind it.
+    platform::SqliteHistory historyFile(folder.files / platform::historyFileName, diagnostics,
+                                        platform::HistoryThread::storeWaitMs);
     platform::HistoryThread history(historyFile, diagnostics);
 
     platform::Desktop desktop;

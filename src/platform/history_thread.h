@@ -26,6 +26,9 @@ public:
 
     // The read of 10 000 games takes about 20 ms; beyond this the figures are given up.
     static constexpr std::chrono::milliseconds readWait{500};
+    // How long a store behind this thread need wait for another holder of the database: the
+    // game is tried again anyway, and a read waits behind it.
+    static constexpr int storeWaitMs = 250;
     // The first retry of a game not stored, doubled each time up to the last.
     static constexpr std::chrono::milliseconds firstRetry{1000};
     static constexpr std::chrono::milliseconds lastRetry{30000};

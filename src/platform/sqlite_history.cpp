@@ -222,9 +222,6 @@ constexpr const char* slipTiesQuery = "SELECT count(*) FROM slip_counts WHERE co
 // The files SQLite keeps beside a database, named after it.
 constexpr const char* companions[] = {"-wal", "-shm", "-journal"};
 
-// How long a write waits for another copy of the game to finish its own.
-constexpr int busyTimeoutMs = 3000;
-
 // The URI that opens a file read-only as it stands, with no journal or index beside it.
 std::string immutableUri(const fs::path& file) {
     std::string uri = "file:";
@@ -389,7 +386,7 @@ struct SqliteHistory::Connection {
         return Outcome::Damaged;
     }
     // The change of journal does not wait for the lock of another copy by itself.
-    bool walJournal() {
+    bool walJournal(int busyTimeoutMs) {
         for (int waited = 0;; waited += 10) {
             const int rc = sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
             if (rc == SQLITE_OK) return true;
@@ -399,8 +396,8 @@ struct SqliteHistory::Connection {
     }
 };
 
-SqliteHistory::SqliteHistory(fs::path file, Diagnostics& diagnostics)
-    : file_(std::move(file)), diagnostics_(diagnostics) {}
+SqliteHistory::SqliteHistory(fs::path file, Diagnostics& diagnostics, int busyWaitMs)
+    : file_(std::move(file)), diagnostics_(diagnostics), busyWaitMs_(busyWaitMs) {}
 
 SqliteHistory::~SqliteHistory() = default;
 
@@ -467,7 +464,7 @@ SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
         return failWith("it was replaced while it was opened");
     sqlite3_extended_result_codes(c->db, 1);
     // Another copy of the game may be writing its game: wait for it rather than fail.
-    sqlite3_busy_timeout(c->db, busyTimeoutMs);
+    sqlite3_busy_timeout(c->db, busyWaitMs_);
 
     const Outcome o = prepareSchema(*c, lookOnly);
     if (o != Outcome::Done) {
@@ -530,7 +527,8 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
         c.error = "it is not a history of this version of the game";
         return Outcome::Failed;
     }
-    if (!lookOnly && (!c.walJournal() || !c.exec("PRAGMA synchronous = FULL"))) return outcome();
+    if (!lookOnly && (!c.walJournal(busyWaitMs_) || !c.exec("PRAGMA synchronous = FULL")))
+        return outcome();
     if (!lookOnly && *version < schemaVersion) {
         // Two copies may both find a new file: the second sees the first one's work here.
         if (!c.exec("BEGIN IMMEDIATE")) return outcome();
@@ -589,7 +587,10 @@ bool SqliteHistory::moveAside() {
 SqliteHistory::Outcome SqliteHistory::store(std::span<const GameRecord> games) {
     Connection& c = *db_;
     auto outcome = [&c] { return damaging(c.code) ? Outcome::Damaged : Outcome::Failed; };
-    if (!c.exec("BEGIN IMMEDIATE")) return outcome();
+    if (!c.exec("BEGIN IMMEDIATE")) {
+        lastError_ = c.error;
+        return outcome();
+    }
     const auto playedAt = static_cast<sqlite3_int64>(std::time(nullptr));
     bool ok = true;
     for (const GameRecord& game : games) {
@@ -665,7 +666,10 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     Connection& c = *db_;
     auto outcome = [&c] { return damaging(c.code) ? Outcome::Damaged : Outcome::Failed; };
     // One read transaction: a game another copy commits meanwhile is in all figures or none.
-    if (!c.exec("BEGIN")) return outcome();
+    if (!c.exec("BEGIN")) {
+        lastError_ = c.error;
+        return outcome();
+    }
     Statistics s;
     bool ok = true;
     int rc;

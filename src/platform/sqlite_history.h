@@ -25,7 +25,9 @@ namespace platform {
 // game; the warning comes again only after the store has worked in between.
 class SqliteHistory final : public History {
 public:
-    SqliteHistory(std::filesystem::path file, Diagnostics& diagnostics);
+    // `busyWaitMs`: how long a store or a read waits for another copy of the game that holds
+    // the database, before it fails.
+    SqliteHistory(std::filesystem::path file, Diagnostics& diagnostics, int busyWaitMs = 3000);
     ~SqliteHistory() override;
     SqliteHistory(const SqliteHistory&) = delete;
     SqliteHistory& operator=(const SqliteHistory&) = delete;
@@ -73,6 +75,7 @@ private:
 
     std::filesystem::path file_;
     Diagnostics& diagnostics_;
+    int busyWaitMs_;
     std::unique_ptr<Connection> db_;
     FileSpot spot_;              // the file db_ has open
     FileSpot companionSpots_[3]; // its -wal, -shm, -journal
