@@ -27,7 +27,8 @@ WindowDesign form1Design() {
                    .rect = {7575, 6330, 2760, 1065},
                    .scaleWidth = 6.909085,
                    .scaleHeight = 1,
-                   .rawKeys = true};
+                   .rawKeys = true,
+                   .main = true};
     ControlDesign strip = frame1({120, 0, 2535, 975});
     strip.font = {gothic, 9.75};
     strip.fore = sys::ButtonShadow;

@@ -83,6 +83,9 @@ struct WindowDesign {
     // Every key goes to the window itself and typed text is never composed by an input method:
     // the window judges each key as it is struck.
     bool rawKeys = false;
+    // The game's main window: every window with a title bar stands in front of it, and its
+    // close request (the desktop's Alt+F4) ends the game, so the desktop keeps close for it.
+    bool main = false;
     std::vector<ControlDesign> controls{};
 };
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# What the window manager is told about the game's windows: every one a normal window, the
-# strip kept out of the taskbar and the pager by its window state, the other windows out of
-# the taskbar; a window shown by a key comes to the front in the order of the key's command,
-# the strip last. A third argument names the window manager (openbox); without it the X
-# server is bare.
+# What the window manager is told about the game's windows: every one a normal window (those
+# with a title bar dialogs of the strip), the strip kept out of the taskbar and the pager by its
+# window state, the other windows out of the taskbar; a window with a title bar may be moved
+# and closed and nothing else, the strip only closed (its close ends the game); a window shown
+# by a key comes to the front in the order of the key's command, the strip last, except that
+# the windows with a title bar stay in front of the strip. A third argument names the window
+# manager (openbox); without it the X server is bare.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
@@ -36,27 +38,68 @@ front_to_back() {
   fi | while read -r id; do printf '%d\n' "$id"; done
 }
 
+# expect_decorations WINDOW WHAT FUNCTIONS DECORATIONS: the Motif hints the game sets, as
+# xprop writes them (functions: move 0x4, close 0x20; decorations: border 0x2, title 0x8,
+# menu 0x10).
+expect_decorations() {
+  local hints
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/^[^=]*= //p')
+  [ "$hints" = "0x3, $3, $4, 0x0, 0x0" ] || fail "$2 has the Motif hints '$hints'"
+}
+
+# expect_dialog_of_strip WINDOW WHAT: a dialog whose window manager keeps it before the strip;
+# under a window manager, one it offers neither resizing nor maximising.
+expect_dialog_of_strip() {
+  grep -qx _NET_WM_WINDOW_TYPE_DIALOG <<<"$(atoms_of "$1" _NET_WM_WINDOW_TYPE)" ||
+    fail "$2 is no dialog"
+  local parent
+  parent=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
+  [ -n "$parent" ] && [ "$((parent))" = "$main_window" ] || fail "$2 is transient for '$parent'"
+  expect_decorations "$1" "$2" 0x24 0x1a
+  [ -z "$window_manager" ] && return 0
+  local actions
+  actions=$(atoms_of "$1" _NET_WM_ALLOWED_ACTIONS)
+  grep -qx _NET_WM_ACTION_CLOSE <<<"$actions" || fail "$2 cannot be closed: $actions"
+  ! grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)$' <<<"$actions" ||
+    fail "$2 may be resized or maximised: $actions"
+}
+
 start_x_server
 start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
 expect_states "$main_window" "the strip" _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_SKIP_TASKBAR
+expect_decorations "$main_window" "the strip" 0x20 0x0
 
 focus_main
 xdotool key F7
 keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
   fail "F7 did not show the keyboard"
 expect_states "$keyboard" "the keyboard window" _NET_WM_STATE_SKIP_TASKBAR
+expect_dialog_of_strip "$keyboard" "the keyboard window"
 focus_main
 xdotool key F8
 help=$(timeout 5 xdotool search --sync --onlyvisible --name '^ヘルプ$' | head -n 1) ||
   fail "F8 did not show the help window"
 expect_states "$help" "the help window" _NET_WM_STATE_SKIP_TASKBAR
+expect_dialog_of_strip "$help" "the help window"
 
-# The help window was shown last; F7 again brings the keyboard before it, and the strip first.
+# The help window was shown last; F7 again brings the keyboard before it and the strip behind
+# them, since the windows with a title bar stay in front of the strip; F2 brings the best ten
+# before them all.
 focus_main
 xdotool key F7
 sleep 0.5
 order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help" | cut -d: -f2 | tr '\n' ' ')
-[ "$order" = "$main_window $keyboard $help " ] ||
-  fail "front to back: $order, not the strip $main_window, keyboard $keyboard, help $help"
-echo "PASS: normal windows with their skip states; F7 brought the keyboard before the help"
+[ "$order" = "$keyboard $help $main_window " ] ||
+  fail "front to back: $order, not the keyboard $keyboard, help $help, strip $main_window"
+focus_main
+xdotool key F2
+ranking=$(timeout 5 xdotool search --sync --onlyvisible --name '^BEST10$' | head -n 1) ||
+  fail "F2 did not show the best ten"
+sleep 0.5
+order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help|$ranking" | cut -d: -f2 | tr '\n' ' ')
+[ "$order" = "$ranking $keyboard $help $main_window " ] ||
+  fail "front to back after F2: $order, not the best ten $ranking before the others"
+active=$(xdotool getactivewindow 2>/dev/null || true)
+[ -z "$window_manager" ] || [ "$active" = "$main_window" ] || fail "F2 took the keys: $active"
+echo "PASS: dialogs of the strip with their skip states, move and close only; the windows with a title bar stay before the strip"

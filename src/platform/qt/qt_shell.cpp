@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QMenu>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -96,6 +97,7 @@ void QtShell::apply() {
                     w->hide();
                     w->deleteLater();
                     windows_.erase(it);
+                    std::erase(stack_, c.window);
                 }
                 continue;
             }
@@ -110,6 +112,7 @@ void QtShell::apply() {
                 // (for its colours, its visibility test or a timer) costs nothing on screen.
                 if (model->visible()) {
                     windows_[c.window] = new ShellWindow(*this, *model, c.window == activate);
+                    if (model->design().main) main_ = c.window;
                     mapped.push_back(c.window);
                 }
                 continue;
@@ -131,11 +134,31 @@ void QtShell::apply() {
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
                 unminimise(it->second);
         if (!stacking) raised.clear();
+        // A window mapped comes to the front.
+        for (const std::string& name : mapped) {
+            std::erase(stack_, name);
+            stack_.push_back(name);
+        }
         const QWidget* next = widget(activate);
         const bool nextHasKeys = next && next->isActiveWindow();
+        bool mainRaised = false;
         for (const std::string& name : raisesNeeded(raised, mapped, activate, nextHasKeys))
-            if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
+            if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible()) {
                 it->second->raise();
+                mainRaised = mainRaised || name == main_;
+                std::erase(stack_, name);
+                stack_.push_back(name);
+            }
+        // A window manager keeps the main window's dialogs in front of it; without one the
+        // shell raises them again, in the order they last came to the front.
+        if (mainRaised && !windowManagerRuns()) {
+            const QWidget* main = mainWindow();
+            for (const std::string& name : stack_)
+                if (auto it = windows_.find(name);
+                    it != windows_.end() && it->second->isVisible() && main &&
+                    it->second->windowHandle()->transientParent() == main->windowHandle())
+                    it->second->raise();
+        }
         if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible())
             it->second->activate();
     }

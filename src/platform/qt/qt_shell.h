@@ -62,6 +62,8 @@ public:
 
     QWidget* widget(std::string_view window) const;
     QWidget* widget(std::string_view window, int controlNumber) const;
+    // The real window of the design marked as the main window, once it is made.
+    QWidget* mainWindow() const { return widget(main_); }
     Desktop& desktop() { return desktop_; }
     // The pop-up menu on the screen, if any.
     QMenu* menu() const;
@@ -83,6 +85,8 @@ private:
     QPointer<QMenu> menu_;
     std::function<void()> afterFirstFrame_;
     bool painted_ = false;
+    std::string main_;
+    std::vector<std::string> stack_; // the windows the shell raised, the last raised last
 };
 
 } // namespace platform::qt

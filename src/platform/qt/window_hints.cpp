@@ -42,14 +42,18 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 }
 
 struct Atoms {
-    xcb_atom_t state, skipTaskbar, skipPager, name, utf8;
+    xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, supportingWm;
 };
 
 // The program talks to one X server for its whole life.
 const Atoms& atoms(xcb_connection_t* c) {
-    static const Atoms a{intern(c, "_NET_WM_STATE"), intern(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                         intern(c, "_NET_WM_STATE_SKIP_PAGER"), intern(c, "_NET_WM_NAME"),
-                         intern(c, "UTF8_STRING")};
+    static const Atoms a{intern(c, "_NET_WM_STATE"),
+                         intern(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                         intern(c, "_NET_WM_STATE_SKIP_PAGER"),
+                         intern(c, "_NET_WM_NAME"),
+                         intern(c, "UTF8_STRING"),
+                         intern(c, "_MOTIF_WM_HINTS"),
+                         intern(c, "_NET_SUPPORTING_WM_CHECK")};
     return a;
 }
 
@@ -68,6 +72,36 @@ void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager) {
                         states.data());
 }
 
+void setAllowedFunctions(QWidget* window, bool titleBar, bool closes) {
+    xcb_connection_t* c = x11();
+    if (!c) return;
+    // The Motif hints: flags, functions, decorations, input mode, status.
+    constexpr std::uint32_t hasFunctions = 1, hasDecorations = 2;
+    constexpr std::uint32_t move = 4, close = 32;
+    constexpr std::uint32_t border = 2, title = 8, menu = 16;
+    const std::uint32_t hints[5] = {
+        hasFunctions | hasDecorations,
+        (titleBar ? move : 0u) | (titleBar || closes ? close : 0u),
+        titleBar ? border | title | menu : 0u,
+        0,
+        0,
+    };
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                        atoms(c).motif, atoms(c).motif, 32, 5, hints);
+}
+
+bool windowManagerRuns() {
+    xcb_connection_t* c = x11();
+    if (!c) return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_get_property_cookie_t cookie =
+        xcb_get_property(c, 0, root, atoms(c).supportingWm, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    const bool runs = reply && xcb_get_property_value_length(reply) > 0;
+    std::free(reply);
+    return runs;
+}
+
 void clearTitle(QWidget* window) {
     xcb_connection_t* c = x11();
     if (!c) return;
@@ -80,6 +114,10 @@ void clearTitle(QWidget* window) {
 #else
 
 void setSkipStates(QWidget*, bool, bool) {}
+void setAllowedFunctions(QWidget*, bool, bool) {}
+bool windowManagerRuns() {
+    return true;
+}
 void clearTitle(QWidget*) {}
 
 #endif

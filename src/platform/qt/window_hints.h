@@ -12,6 +12,16 @@ namespace platform::qt {
 // focus, place and switch to as any other.
 void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager);
 
+// What the window manager may do with a window, set once the real window exists: move and
+// close for a window with a close box, nothing for one without a title bar, except that a
+// window with `closes` set (the main window, whose close request ends the game, as the desktop's
+// Alt+F4 does) keeps close.
+void setAllowedFunctions(QWidget* window, bool titleBar, bool closes);
+
+// Whether a window manager runs that says so (EWMH): one keeps a window's dialogs in front of
+// it. On other platforms the desktop always does.
+bool windowManagerRuns();
+
 // A window without a caption has an empty title; Qt would give it the program's name.
 void clearTitle(QWidget* window);
 
