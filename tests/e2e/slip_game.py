@@ -3,8 +3,10 @@
 letter it first types that letter's right-hand neighbour on the keyboard (a miss), then the
 letter itself. Prints the letters typed, then one "wanted typed" line per slip. PAUSE is the
 time between keys in seconds (default 0.12, the least the game needs to judge and repaint).
+Each of the letters ALWAYS (none by default) is slipped every time it is wanted, and hit only
+a second after its slip, so that it is both missed and slow.
 
-Usage: slip_game.py KEYBOARD_WINDOW_ID LETTERS_TO_TYPE EVERY [PAUSE]
+Usage: slip_game.py KEYBOARD_WINDOW_ID LETTERS_TO_TYPE EVERY [PAUSE [ALWAYS]]
 """
 import subprocess
 import sys
@@ -38,14 +40,15 @@ def next_letter(window, typed):
 def main():
     window, count, every = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     pause = float(sys.argv[4]) if len(sys.argv) > 4 else 0.12
+    always = sys.argv[5] if len(sys.argv) > 5 else ""
     typed, slips = "", []
     for n in range(1, count + 1):
         letter = next_letter(window, typed)
-        if n % every == 0:
+        if (every and n % every == 0) or letter in always:
             wrong = neighbour(letter)
             subprocess.run(["xdotool", "key", wrong], check=True)
             slips.append((letter, wrong))
-            time.sleep(pause)  # the miss is judged; the same letter stays lit
+            time.sleep(1.0 if letter in always else pause)  # the miss is judged; the same letter stays lit
         subprocess.run(["xdotool", "key", letter], check=True)
         typed += letter
         time.sleep(pause)
