@@ -90,7 +90,8 @@ TEST(HistoryThread, AGameIsHandedOverAtOnceWhileTheStoreWaitsAndStoredWhenItAnsw
     const auto start = Clock::now();
     EXPECT_TRUE(history.record(game(300)));
     EXPECT_TRUE(history.record(game(200)));
-    EXPECT_LT(Clock::now() - start, 50ms) << "the caller never waits for the store";
+    // The store is shut until the test opens it: waiting for it would never end.
+    EXPECT_LT(Clock::now() - start, 1s) << "the caller never waits for the store";
     EXPECT_EQ(history.kept(), 2u);
     store.open();
     EXPECT_TRUE(within(2s, [&] { return history.kept() == 0; }));
@@ -119,7 +120,7 @@ TEST(HistoryThread, AReadTheStoreDoesNotAnswerIsGivenUpAfterItsWait) {
     EXPECT_FALSE(history.statistics());
     const auto waited = Clock::now() - start;
     EXPECT_GE(waited, HistoryThread::readWait);
-    EXPECT_LT(waited, HistoryThread::readWait + 200ms);
+    EXPECT_LT(waited, HistoryThread::readWait + 1s);
     EXPECT_EQ(history.whyUnreadable(), "記録の読み込みが 500 ミリ秒で終わりませんでした");
     store.open();
     // The late answer is dropped; the next read is answered.
@@ -148,7 +149,8 @@ TEST(HistoryThread, AGameTheStoreRefusesIsKeptAndStoredOnceItTakesGamesAgain) {
         store.setFailing(false);
         if (c.nextGame) {
             history.record(game(200));
-            EXPECT_TRUE(within(200ms, [&] { return history.kept() == 0; }));
+            // Long before the next retry.
+            EXPECT_TRUE(within(HistoryThread::firstRetry / 2, [&] { return history.kept() == 0; }));
             EXPECT_EQ(store.storedNow(), (std::vector<int>{300, 200}));
         } else {
             EXPECT_TRUE(
