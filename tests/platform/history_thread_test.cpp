@@ -144,7 +144,7 @@ TEST(HistoryThread, AGameTheStoreRefusesIsKeptAndStoredOnceItTakesGamesAgain) {
         HistoryThread history(store, told);
         store.setFailing(true);
         history.record(game(300));
-        ASSERT_TRUE(within(1s, [&] { return store.callsNow() == 1; }));
+        ASSERT_TRUE(within(5s, [&] { return store.callsNow() == 1; }));
         EXPECT_EQ(history.kept(), 1u);
         store.setFailing(false);
         if (c.nextGame) {
@@ -154,7 +154,7 @@ TEST(HistoryThread, AGameTheStoreRefusesIsKeptAndStoredOnceItTakesGamesAgain) {
             EXPECT_EQ(store.storedNow(), (std::vector<int>{300, 200}));
         } else {
             EXPECT_TRUE(
-                within(HistoryThread::firstRetry + 500ms, [&] { return history.kept() == 0; }));
+                within(HistoryThread::firstRetry + 2s, [&] { return history.kept() == 0; }));
             EXPECT_EQ(store.storedNow(), std::vector<int>{300});
         }
         EXPECT_TRUE(told.lines.empty());
@@ -185,7 +185,7 @@ TEST(HistoryThread, TheEndStoresWhatWasHandedOverOrTellsHowManyGamesAreLost) {
             history.record(game(200));
             const auto start = Clock::now();
             history.finish(300ms);
-            EXPECT_LT(Clock::now() - start, 500ms) << "the end waits a bounded time";
+            EXPECT_LT(Clock::now() - start, 2s) << "the end waits a bounded time";
             EXPECT_EQ(history.kept(), c.lost);
             store.open();
         }

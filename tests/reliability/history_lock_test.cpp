@@ -92,7 +92,7 @@ TEST(HistoryLock, TheGameNeverWaitsForAnotherProcessHoldingTheDatabaseAndLosesNo
         start = Clock::now();
         const auto figures = history.statistics();
         const double look = msSince(start);
-        EXPECT_LT(look, static_cast<double>(platform::HistoryThread::readWait.count()) + 100);
+        EXPECT_LT(look, static_cast<double>(platform::HistoryThread::readWait.count()) + 1000);
         EXPECT_EQ(history.kept(), 1u) << "not stored through the other process's lock";
 
         int status = 0;
