@@ -238,10 +238,12 @@ void Desktop::show(std::string_view name) {
     record({Change::Activated, std::string(name)});
 }
 
-void Desktop::raise(std::string_view name) {
+void Desktop::raise(std::string_view view) {
+    // A copy: the name given may be one of the stack's own.
+    const std::string name(view);
     std::erase(stack_, name);
-    stack_.emplace_back(name);
-    record({Change::Raised, std::string(name)});
+    stack_.push_back(name);
+    record({Change::Raised, name});
 }
 
 std::vector<std::string> Desktop::stacking() const {
@@ -255,15 +257,17 @@ void Desktop::hide(std::string_view name) {
     window(name).setVisible(false);
 }
 
-void Desktop::discard(std::string_view name) {
-    auto it = windows_.find(name);
+void Desktop::discard(std::string_view view) {
+    auto it = windows_.find(view);
     if (it == windows_.end()) return;
+    // A copy: the name given may be the window's own, or the stack's, gone with them.
+    const std::string name(view);
     windows_.erase(it);
     std::erase(stack_, name);
     if (capture_ && capture_->window == name) endCapture(false);
     if (menu_ && menu_->window == name) menu_.reset();
     if (active_ == name) active_.clear();
-    record({Change::Discarded, std::string(name)});
+    record({Change::Discarded, name});
 }
 
 void Desktop::load(std::string_view name) {
@@ -353,7 +357,9 @@ void Desktop::closeRequest(std::string_view window) {
         h->second.closed();
 }
 
-void Desktop::userActivated(std::string_view window) {
+void Desktop::userActivated(std::string_view view) {
+    // A copy: the name given may be the stack's own.
+    const std::string window(view);
     active_ = window;
     // The desktop brings the window it activates to the front.
     if (exists(window)) {

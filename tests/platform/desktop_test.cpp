@@ -254,3 +254,30 @@ TEST_F(DesktopTest, AWindowTheDesktopMovedIsWhereTheDesktopPutItWithNothingToApp
 }
 
 } // namespace
+
+namespace {
+
+// Names are taken as views: a window discarded, raised or activated by a name that is its own,
+// or the stack's, is handled as by any other copy of that name.
+TEST_F(DesktopTest, AWindowNamedByItsOwnNameOrTheStacksIsDiscardedRaisedAndActivatedAsAnyOther) {
+    desktop.show("Main");
+    desktop.show("Dialog");
+    desktop.show(desktop.stacking().front());
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Dialog", "Main"}));
+    desktop.userActivated(desktop.activeWindow());
+    EXPECT_EQ(desktop.activeWindow(), "Main");
+    desktop.discard(desktop.find("Dialog")->name());
+    EXPECT_FALSE(desktop.exists("Dialog"));
+    EXPECT_EQ(desktop.stacking(), (std::vector<std::string>{"Main"}));
+    EXPECT_EQ(desktop.activeWindow(), "Main");
+    desktop.takeChanges();
+    desktop.discard(desktop.activeWindow());
+    EXPECT_FALSE(desktop.exists("Main"));
+    EXPECT_EQ(desktop.activeWindow(), "");
+    const std::vector<Change> changes = desktop.takeChanges();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].kind, Change::Discarded);
+    EXPECT_EQ(changes[0].window, "Main") << "the shell is told which window went";
+}
+
+} // namespace
