@@ -131,7 +131,9 @@ protected:
         }
         case ControlKind::Frame: return w->rect();
         default: {
-            const int f = static_cast<QFrame*>(w)->frameWidth();
+            // Charts are painted widgets with no frame of their own.
+            const auto* frame = qobject_cast<QFrame*>(w);
+            const int f = frame ? frame->frameWidth() : 0;
             return w->rect().adjusted(f, f, -f, -f);
         }
         }
