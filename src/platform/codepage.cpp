@@ -39,6 +39,34 @@ std::size_t sequenceLength(std::string_view s) {
     return n;
 }
 
+// Characters that code page 932 holds only in another form of the same sign: the JIS forms
+// that input methods on Linux type (the wave dash, the em dash, the minus sign) and the Latin-1
+// signs of the JIS Roman set. Stored as the code page's form, they read back as it (U+301C as
+// ～, U+00A5 as the backslash that Japanese fonts draw as a yen sign). Listed here, so that
+// both systems store them alike: Windows' own converter has no place for them.
+struct OneWay {
+    std::string_view utf8;
+    std::string_view cp932;
+};
+constexpr OneWay oneWay[] = {
+    {"\u00A2", "\x81\x91"}, // ¢ as ￠
+    {"\u00A3", "\x81\x92"}, // £ as ￡
+    {"\u00A5", "\x5C"},     // ¥ as the backslash
+    {"\u00AC", "\x81\xCA"}, // ¬ as ￢
+    {"\u2014", "\x81\x5C"}, // the em dash as ―
+    {"\u2016", "\x81\x61"}, // ‖ as ∥
+    {"\u203E", "\x7E"},     // the overline as the tilde
+    {"\u2212", "\x81\x7C"}, // the minus sign as －
+    {"\u301C", "\x81\x60"}, // the wave dash as ～
+};
+
+// Single bytes that start no character of code page 932. Windows' converter reads 0x80 as
+// U+0080 and, on some systems, the others as private-use characters; they are taken as
+// errors on both systems alike.
+bool undefinedSingleByte(unsigned char b) {
+    return b == 0x80 || b == 0xA0 || b >= 0xFD;
+}
+
 // One character's length for counting: a malformed byte counts as one character.
 std::size_t characterLength(std::string_view s) {
     const std::size_t n = sequenceLength(s);
@@ -165,7 +193,15 @@ std::string cp932FromUtf8(std::string_view utf8) {
             utf8.remove_prefix(1);
             continue;
         }
-        const std::string bytes = n == 0 ? std::string() : encode(utf8.substr(0, n));
+        const std::string_view character = utf8.substr(0, n == 0 ? 1 : n);
+        std::string bytes;
+        for (const OneWay& w : oneWay)
+            if (w.utf8 == character) bytes = w.cp932;
+        if (n != 0 && bytes.empty()) bytes = encode(character);
+        // Windows writes U+0080 and private-use characters as those bytes, which no system
+        // reads back as them.
+        if (bytes.size() == 1 && undefinedSingleByte(static_cast<unsigned char>(bytes[0])))
+            bytes.clear();
         out += bytes.empty() ? std::string("?") : bytes;
         utf8.remove_prefix(n == 0 ? 1 : n);
     }
@@ -181,6 +217,11 @@ std::string utf8FromCp932(std::string_view bytes) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
             wide += static_cast<wchar_t>(b);
+            ++i;
+            continue;
+        }
+        if (undefinedSingleByte(b)) {
+            wide += L'\xFFFD';
             ++i;
             continue;
         }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 using platform::cp932FromUtf8;
@@ -54,6 +56,80 @@ TEST(Codepage, BytesThatDoNotDecodeKeepTheRestOfTheText) {
     EXPECT_EQ(utf8FromCp932("\x81 x"), r + " x"); // a lead byte without its second byte
     EXPECT_EQ(utf8FromCp932("ab\x82"), "ab" + r); // a lead byte at the end
     EXPECT_EQ(utf8FromCp932("\x82\xA0\x80\x82\xA2"), "あ" + r + "い");
+}
+
+// Signs that code page 932 holds in another form only, as input methods type them on Linux.
+TEST(Codepage, SignsHeldInAnotherFormAreStoredInTheCodePagesForm) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* readBack;
+    } cases[] = {
+        {"\u301C", "\x81\x60", "～"}, // wave dash
+        {"\u2014", "\x81\x5C", "―"},  // em dash
+        {"\u2212", "\x81\x7C", "－"}, // minus sign
+        {"\u2016", "\x81\x61", "∥"},  // double vertical line
+        {"\u00A5", "\x5C", "\\"},     // yen sign: the byte Japanese fonts draw as ¥
+        {"\u203E", "\x7E", "~"},      // overline
+        {"\u00A2", "\x81\x91", "￠"}, {"\u00A3", "\x81\x92", "￡"}, {"\u00AC", "\x81\xCA", "￢"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cp932FromUtf8(c.typed), c.stored) << c.readBack;
+        EXPECT_EQ(utf8FromCp932(c.stored), c.readBack) << c.readBack;
+    }
+}
+
+TEST(Codepage, BytesThatStartNoCharacterAreNeitherReadNorWritten) {
+    const std::string r = "\xEF\xBF\xBD"; // U+FFFD
+    for (const char* byte : {"\x80", "\xA0", "\xFD", "\xFE", "\xFF"})
+        EXPECT_EQ(utf8FromCp932(std::string("a") + byte + "b"), "a" + r + "b") << byte;
+    for (const char* character : {"\u0080", "\uF8F0", "\uF8F1", "\uF8F2", "\uF8F3"})
+        EXPECT_EQ(cp932FromUtf8(character), "?") << character;
+}
+
+std::string utf8Of(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | c >> 6);
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | c >> 12);
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | c >> 18);
+        s += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+struct Digest {
+    std::uint64_t value = 0xcbf29ce484222325u; // FNV-1a
+    void add(const std::string& bytes) {
+        for (const unsigned char b : bytes + '\0')
+            value = (value ^ b) * 0x100000001b3u;
+    }
+};
+
+// Every single byte and byte pair read, and every character of the basic plane (and one
+// beyond) written, as on the other system: the same figures on Linux and on Windows. A change
+// of either side shows here; the pairs' and characters' own tables above tell which.
+TEST(Codepage, EveryByteSequenceAndEveryCharacterConvertTheSameOnEverySystem) {
+    Digest read, written;
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        read.add(utf8FromCp932(std::string(1, static_cast<char>(lead))));
+        for (int trail = 0; trail < 0x100; ++trail)
+            read.add(utf8FromCp932(std::string{static_cast<char>(lead), static_cast<char>(trail)}));
+    }
+    for (char32_t c = 0x80; c < 0x10000; ++c)
+        if (c < 0xD800 || c > 0xDFFF) written.add(cp932FromUtf8(utf8Of(c)));
+    written.add(cp932FromUtf8(utf8Of(0x1F600)));
+    EXPECT_EQ(read.value, 17107851176761187912u);
+    EXPECT_EQ(written.value, 12920047310939166886u);
 }
 
 TEST(Codepage, CountsAndCutsCharactersNotBytes) {
