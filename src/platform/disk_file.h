@@ -66,7 +66,10 @@ private:
     long readSome(char* block, std::size_t size);
 
 #ifdef _WIN32
+    void closeFile(); // the file alone, not the lock
+
     void* handle_ = nullptr;
+    void* lock_ = nullptr; // the lock file beside the file, while locked
 #else
     int fd_ = -1;
 #endif

@@ -2,7 +2,9 @@
 
 #include "platform/disk_file.h"
 
+#include <chrono>
 #include <random>
+#include <thread>
 
 #include <windows.h>
 
@@ -17,6 +19,43 @@ namespace {
 
 HANDLE asHandle(void* h) {
     return static_cast<HANDLE>(h);
+}
+
+// Replacements wait for each other on a lock file beside the file, never on the file itself:
+// Windows does not rename over a file that another copy holds open, even shared for deleting,
+// so a copy that waited with the file open, or held its lock on it, would stop the other's
+// replacement. The lock file is never renamed or removed, so whoever locks it holds the one
+// lock of that name.
+fs::path lockFileOf(const fs::path& file) {
+    fs::path lock = file;
+    lock.replace_filename(L"." + file.filename().wstring() + L".lock");
+    return lock;
+}
+
+// Opens the file for reading, shared for deleting too, so that another copy can rename its new
+// file over it. Another program that has it open without sharing it (a copy making it, a
+// virus scanner) holds it for a moment: that is waited for as the lock is.
+HANDLE openForReading(const fs::path& file) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMillis);
+    for (;;) {
+        const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
+            std::chrono::steady_clock::now() >= deadline)
+            return h;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A file another program has open for a moment (a copy's reader, a virus scanner), rather
+// than one that refuses for good.
+bool busy(const fs::path& file, DWORD error) {
+    if (error == ERROR_SHARING_VIOLATION) return true;
+    if (error != ERROR_ACCESS_DENIED) return false;
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 void removeStrayTemporaries(const fs::path& folder, const std::string& name) {
@@ -34,6 +73,13 @@ DiskFile::~DiskFile() {
 void DiskFile::close() {
     if (handle_) CloseHandle(asHandle(handle_));
     handle_ = nullptr;
+    if (lock_) CloseHandle(asHandle(lock_));
+    lock_ = nullptr;
+}
+
+void DiskFile::closeFile() {
+    if (handle_) CloseHandle(asHandle(handle_));
+    handle_ = nullptr;
 }
 
 DiskFile::Found DiskFile::open(const fs::path& named, DiskFile& out) {
@@ -42,10 +88,7 @@ DiskFile::Found DiskFile::open(const fs::path& named, DiskFile& out) {
     const fs::file_status status = fs::symlink_status(named, ec);
     if (status.type() == fs::file_type::not_found) return Found::Missing;
     if (ec || status.type() != fs::file_type::regular) return Found::Refused;
-    // Shared for deleting too, so that another copy can rename its new file over this one.
-    const HANDLE h = CreateFileW(named.c_str(), GENERIC_READ,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE h = openForReading(named);
     if (h == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? Found::Missing : Found::Refused;
     out.handle_ = h;
@@ -95,8 +138,10 @@ bool createPrivateFile(const fs::path& named) {
 }
 
 DiskFile::Found DiskFile::create(const fs::path& named, DiskFile& out) {
-    const HANDLE h = CreateFileW(named.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared, so that another copy opening it at this moment finds it.
+    const HANDLE h = CreateFileW(named.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_EXISTS ? Found::Missing : Found::Refused;
     CloseHandle(h);
@@ -104,20 +149,43 @@ DiskFile::Found DiskFile::create(const fs::path& named, DiskFile& out) {
 }
 
 DiskFile::LockTry DiskFile::tryLock() {
+    // The file is not held open while waiting, so that the copy that holds the lock can
+    // replace it.
+    if (!lock_) {
+        closeFile();
+        const HANDLE lock = CreateFileW(lockFileOf(path_).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (lock == INVALID_HANDLE_VALUE) return LockTry::Failed;
+        lock_ = lock;
+    }
     OVERLAPPED at{};
-    if (LockFileEx(asHandle(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
-                   MAXDWORD, MAXDWORD, &at))
-        return LockTry::Taken;
-    return GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::Busy : LockTry::Failed;
+    if (!LockFileEx(asHandle(lock_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                    MAXDWORD, MAXDWORD, &at))
+        return GetLastError() == ERROR_LOCK_VIOLATION ? LockTry::Busy : LockTry::Failed;
+    // The file as it is now under its name, when it is still the one opened before the wait;
+    // sameAs() tells the caller either way.
+    const HANDLE h = openForReading(path_);
+    if (h == INVALID_HANDLE_VALUE) return LockTry::Taken;
+    handle_ = h;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info) || info.dwVolumeSerialNumber != device_ ||
+        ((std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow) != identity_)
+        closeFile(); // another file now: nothing of it is read
+    return LockTry::Taken;
 }
 
 long DiskFile::readSome(char* block, std::size_t size) {
+    if (!handle_) return -1;
     DWORD n = 0;
     if (!ReadFile(asHandle(handle_), block, static_cast<DWORD>(size), &n, nullptr)) return -1;
     return static_cast<long>(n);
 }
 
 bool DiskFile::replaceWith(const std::string& bytes) {
+    // Closed first, as Windows does not rename over a file open here; the lock file keeps the
+    // lock.
+    closeFile();
     if (bytes.size() > maxTextFileBytes) return false;
     const fs::path folder = path_.parent_path().empty() ? fs::path(".") : path_.parent_path();
     const std::string name = path_.filename().string();
@@ -136,19 +204,17 @@ bool DiskFile::replaceWith(const std::string& bytes) {
     bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
               written == bytes.size() && FlushFileBuffers(h);
     ok = CloseHandle(h) && ok;
-    const auto renameOver = [&] {
-        return MoveFileExW(temporary.c_str(), path_.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    };
-    bool renamed = ok && renameOver();
-    // A file system that does not replace a file still open, even shared for deleting, gets
-    // it closed first: the lock then ends a moment before the rename instead of after it.
-    if (ok && !renamed) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION) {
-            close();
-            renamed = renameOver();
-        }
+    // A reader of another copy holds the file open for a moment: the rename is tried again
+    // until the lock's wait would have run out.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lockWaitMillis);
+    bool renamed = false;
+    while (ok && !renamed) {
+        renamed = MoveFileExW(temporary.c_str(), path_.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        if (renamed || !busy(path_, GetLastError()) || std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (!renamed) DeleteFileW(temporary.c_str());
     return renamed;

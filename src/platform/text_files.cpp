@@ -50,8 +50,11 @@ bool DiskTextFiles::updateLines(const std::string& name, const LineUpdate& updat
             created = true;
         }
         if (found == DiskFile::Found::Refused || !file.lock()) return false;
-        DiskFile now;
-        if (DiskFile::open(named, now) != DiskFile::Found::File || !now.sameAs(file)) continue;
+        {
+            // Closed again before the replacement, which Windows refuses over an open file.
+            DiskFile now;
+            if (DiskFile::open(named, now) != DiskFile::Found::File || !now.sameAs(file)) continue;
+        }
         const std::optional<std::string> bytes = file.readAll();
         if (!bytes) return false;
         std::string content;
