@@ -222,10 +222,20 @@ constexpr const char* slipTiesQuery = "SELECT count(*) FROM slip_counts WHERE co
 // The files SQLite keeps beside a database, named after it.
 constexpr const char* companions[] = {"-wal", "-shm", "-journal"};
 
+// SQLite takes file names in UTF-8, which a path's string() is not on Windows (there it is
+// in the ANSI code page, so that a folder with a Japanese name would not open).
+std::string utf8Name(const fs::path& file) {
+    const std::u8string name = file.u8string();
+    return std::string(name.begin(), name.end());
+}
+
 // The URI that opens a file read-only as it stands, with no journal or index beside it.
 std::string immutableUri(const fs::path& file) {
     std::string uri = "file:";
-    for (const unsigned char ch : file.string()) {
+    // On Windows with forward slashes, a drive letter after one more: file:/C:/...
+    const std::u8string name = file.generic_u8string();
+    if (file.has_root_name()) uri += '/';
+    for (const unsigned char ch : name) {
         if (std::isalnum(ch) || std::strchr("/-_.~", ch)) {
             uri += static_cast<char>(ch);
         } else {
@@ -449,7 +459,7 @@ SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
     if (const Outcome o = lookBeforeOpening(lookOnly, spot); o != Outcome::Done) return o;
     auto c = std::make_unique<Connection>();
     // A look only reads the file as it stands, for a folder that takes no journal beside it.
-    const std::string name = lookOnly ? immutableUri(spot.itself) : spot.itself.string();
+    const std::string name = lookOnly ? immutableUri(spot.itself) : utf8Name(spot.itself);
     // Never made by SQLite (it is made above), and never through a link put there meanwhile.
     const int flags = (lookOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) |
                       SQLITE_OPEN_NOFOLLOW;

@@ -175,7 +175,9 @@ TEST_F(GameHistory, EveryEndRightAfterTheCompletionStillStoresTheGame) {
         {"Alt+F4", [](Player& p) { ::ui::endProgram(p.game); }, 1, {}},
         {"close request", [](Player& p) { p.closeByBox(core::mainWindow::window); }, 1, {}},
         {"SIGTERM", [](Player& p) { ::ui::endProgram(p.game, SIGTERM); }, 0, {SIGTERM}},
+#ifdef SIGHUP // not on Windows
         {"SIGHUP", [](Player& p) { ::ui::endProgram(p.game, SIGHUP); }, 0, {SIGHUP}},
+#endif
         {"SIGINT", [](Player& p) { ::ui::endProgram(p.game, SIGINT); }, 0, {SIGINT}},
     };
     for (const Way& way : ways) {

@@ -185,16 +185,22 @@ TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
 
 // The whole road on a real database: two games in which every E is first slipped as R, then
 // 苦手キー練習 from the strip's menu.
-std::filesystem::path madeFolder() {
-    const auto folder =
+// Emptied first: process numbers come round again, on Windows soon.
+struct ScratchFolder {
+    ScratchFolder() {
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    // After the history has closed its file, which Windows does not remove while it is open.
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("pimlet-practice-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder;
-}
+};
 
-struct DiskHistory {
-    ~DiskHistory() { std::filesystem::remove_all(folder); }
-    std::filesystem::path folder = madeFolder();
+struct DiskHistory : ScratchFolder {
     testkit::RecordingDiagnostics told;
     platform::SqliteHistory store{folder / platform::historyFileName, told};
 };

@@ -85,11 +85,13 @@ TEST(MissingDisplay, NamesWhatIsMissingOnlyWhenNoDisplayTheToolkitTriesAnswers) 
     }
 }
 
+#ifndef _WIN32
 TEST(MissingDisplay, ARealDisplayThatIsNotThereDoesNotAnswer) {
     platform::SystemDisplayProbe probe;
     // A display number no test server takes, and a socket path that cannot exist.
     EXPECT_FALSE(probe.x11Answers(":65000"));
     EXPECT_FALSE(probe.waylandAnswers("/nonexistent/pimlet-test/wayland-0"));
 }
+#endif
 
 } // namespace

@@ -9,8 +9,10 @@
 #include <functional>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -48,7 +50,7 @@ std::string bytesOf(const fs::path& file) {
 // The first value a statement gives, read straight from the file beside the store.
 std::string sqlText(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt* s = nullptr;
     std::string value = "(none)";
     if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
@@ -300,7 +302,7 @@ TEST_F(History, SlipsTiedWithTheFifthAreCountedNotCutSilently) {
 // A history as the first schema wrote it: three games, their keys, the counts of its trigger.
 void writeFirstSchemaHistory(const fs::path& file) {
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open(file.string().c_str(), &db);
     // The statements as the first schema wrote them, to the letter: a history must be the
     // game's exactly.
     const char* sql = R"sql(
@@ -447,7 +449,7 @@ void ourFileWith(const fs::path& f, const char* sql) {
         store.record(game(300, {{'a', "a", 100}}));
     }
     sqlite3* db = nullptr;
-    sqlite3_open(f.c_str(), &db);
+    sqlite3_open(f.string().c_str(), &db);
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
@@ -501,7 +503,7 @@ TEST_F(History, AFileThatIsNoHistoryOfOursIsMovedAsideAndANewOneBegun) {
         {"another program's database",
          [](const fs::path& f) {
              sqlite3* db = nullptr;
-             sqlite3_open(f.c_str(), &db);
+             sqlite3_open(f.string().c_str(), &db);
              sqlite3_exec(db, "CREATE TABLE notes (body TEXT); INSERT INTO notes VALUES ('x')",
                           nullptr, nullptr, nullptr);
              sqlite3_close(db);
@@ -540,7 +542,7 @@ TEST_F(History, AFileOfALaterVersionIsLeftAloneWithOneWarning) {
         ASSERT_TRUE(store.record(game(300, {{'a', "a", 100}})));
     }
     sqlite3* db = nullptr;
-    sqlite3_open(file.c_str(), &db);
+    sqlite3_open(file.string().c_str(), &db);
     sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
     sqlite3_close(db);
 
@@ -573,6 +575,10 @@ TEST_F(History, AFolderThatTakesNoFileCostsTheGamesAndOneWarningUntilItWorksAgai
     EXPECT_FALSE(store.record(bad));
     EXPECT_EQ(diagnostics.lines.size(), 2u) << "a new failure after it worked is told again";
 }
+
+#ifndef _WIN32
+// Links, FIFOs, owners, modes, a file removed while SQLite holds it open, and a second process
+// by fork: what only POSIX systems have.
 
 // Someone else's, as root can make it: nobody's.
 constexpr uid_t nobody = 65534;
@@ -811,5 +817,6 @@ TEST_F(History, TwoCopiesWritingAtOnceLoseNoGame) {
     EXPECT_EQ(s->keystrokes, 4 * gamesEach);
     EXPECT_EQ(sqlText(file, "PRAGMA integrity_check"), "ok");
 }
+#endif
 
 } // namespace

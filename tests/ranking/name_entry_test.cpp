@@ -97,7 +97,9 @@ TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) 
         {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1, {}},
         {"close request", [this] { closeByBox(core::mainWindow::window); }, 1, {}},
         {"SIGTERM", [this] { ui::endProgram(game, SIGTERM); }, 0, {SIGTERM}},
+#ifdef SIGHUP // not on Windows
         {"SIGHUP", [this] { ui::endProgram(game, SIGHUP); }, 0, {SIGHUP}},
+#endif
         {"SIGINT", [this] { ui::endProgram(game, SIGINT); }, 0, {SIGINT}},
     };
     for (const Way& way : ways) {

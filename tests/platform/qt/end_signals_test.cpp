@@ -1,3 +1,6 @@
+// Signals are POSIX's: Windows has none of these to end the game with.
+#ifndef _WIN32
+
 #include "platform/qt/end_signals.h"
 #include "platform/qt/qt_services.h"
 
@@ -54,3 +57,5 @@ TEST(EndSignals, TheProgramEndsByTheSignalItGot) {
 }
 
 } // namespace
+
+#endif
