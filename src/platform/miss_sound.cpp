@@ -30,4 +30,32 @@ std::vector<std::int16_t> missSound() {
     return samples;
 }
 
+namespace {
+
+void put(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+} // namespace
+
+std::string waveFile(const std::vector<std::int16_t>& samples, int rate) {
+    const auto data = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string out = "RIFF";
+    put(out, 36 + data, 4);
+    out += "WAVEfmt ";
+    put(out, 16, 4); // the format's size
+    put(out, 1, 2);  // PCM
+    put(out, 1, 2);  // one channel
+    put(out, static_cast<std::uint32_t>(rate), 4);
+    put(out, static_cast<std::uint32_t>(rate) * 2, 4); // bytes a second
+    put(out, 2, 2);                                    // bytes a frame
+    put(out, 16, 2);                                   // bits a sample
+    out += "data";
+    put(out, data, 4);
+    for (const std::int16_t s : samples)
+        put(out, static_cast<std::uint16_t>(s), 2);
+    return out;
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -11,5 +12,9 @@ inline constexpr int missSoundRate = 48000;
 // The short "bip" of a miss: mono, signed 16-bit samples at missSoundRate, rising from silence
 // and dying away to silence, loud enough to be heard over typing and well below clipping.
 std::vector<std::int16_t> missSound();
+
+// Samples as the bytes of a WAV file (RIFF, 16-bit PCM, one channel, little-endian), the form
+// Windows plays from memory.
+std::string waveFile(const std::vector<std::int16_t>& samples, int rate);
 
 } // namespace platform

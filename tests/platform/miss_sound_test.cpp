@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -39,6 +41,33 @@ TEST(MissSound, IsATone) {
     const double hertz = crossings / 2.0 * platform::missSoundRate / sound.size();
     EXPECT_GT(hertz, 400);
     EXPECT_LT(hertz, 2000);
+}
+
+std::uint32_t field(const std::string& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
+TEST(MissSound, AsAWaveFileHoldsEverySampleInOrder) {
+    const std::vector<std::int16_t> samples = {0, 1, -1, 32767, -32768, 0x1234};
+    const std::string wave = platform::waveFile(samples, 48000);
+    ASSERT_EQ(wave.size(), 44u + 2 * samples.size());
+    EXPECT_EQ(wave.substr(0, 4), "RIFF");
+    EXPECT_EQ(field(wave, 4, 4), wave.size() - 8);
+    EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(field(wave, 16, 4), 16u);
+    EXPECT_EQ(field(wave, 20, 2), 1u) << "PCM";
+    EXPECT_EQ(field(wave, 22, 2), 1u) << "one channel";
+    EXPECT_EQ(field(wave, 24, 4), 48000u);
+    EXPECT_EQ(field(wave, 28, 4), 96000u) << "bytes a second";
+    EXPECT_EQ(field(wave, 32, 2), 2u);
+    EXPECT_EQ(field(wave, 34, 2), 16u);
+    EXPECT_EQ(wave.substr(36, 4), "data");
+    EXPECT_EQ(field(wave, 40, 4), 2 * samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        EXPECT_EQ(static_cast<std::int16_t>(field(wave, 44 + 2 * i, 2)), samples[i]) << i;
 }
 
 } // namespace
