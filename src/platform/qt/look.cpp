@@ -28,11 +28,15 @@ QFont toQFont(const Font& f) {
 }
 
 void installFontSubstitutes() {
-    // Tried only where the design's own font is not installed.
+    // Tried only where the design's own font is not installed under its Japanese name: the
+    // same fonts under their English names (as a Windows of another language lists them),
+    // then the Japanese fonts of later Windows, then those of Linux.
     QFont::insertSubstitutions(QString::fromStdString(gothic),
-                               {"IPAGothic", "IPAゴシック", "Noto Sans Mono CJK JP", "monospace"});
+                               {"MS Gothic", "Yu Gothic", "Meiryo", "IPAGothic", "IPAゴシック",
+                                "Noto Sans Mono CJK JP", "monospace"});
     QFont::insertSubstitutions(QString::fromStdString(pGothic),
-                               {"IPAPGothic", "IPAPゴシック", "Noto Sans CJK JP", "sans-serif"});
+                               {"MS PGothic", "Yu Gothic", "Meiryo", "IPAPGothic", "IPAPゴシック",
+                                "Noto Sans CJK JP", "sans-serif"});
 }
 
 int toPixels(int twips) {
