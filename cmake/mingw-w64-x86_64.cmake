@@ -22,9 +22,10 @@ if(PIMLET_WINDOWS_PREFIX)
   list(APPEND CMAKE_PREFIX_PATH ${PIMLET_WINDOWS_PREFIX})
 endif()
 
-# Test programs run under wine; the DLLs they need are found through WINEPATH, which the
-# tests set.
+# Test programs run under wine (cmake/wine-run.sh finds the DLLs they load), in a wine prefix
+# of the build's own.
 find_program(PIMLET_WINE wine)
 if(PIMLET_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PIMLET_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR
+    ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${PIMLET_WINDOWS_PREFIX} ${CMAKE_BINARY_DIR}/wine)
 endif()

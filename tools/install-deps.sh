@@ -3,6 +3,7 @@
 # already there; needs root (or sudo) otherwise.
 #   tools/install-deps.sh play    building the game, making its .deb, and playing it
 #   tools/install-deps.sh test    all of the above, and what the tests, fuzzers and benchmark need
+#   tools/install-deps.sh windows the Windows build (tools/build-windows.sh) and its tests under wine
 set -euo pipefail
 
 play_packages=(
@@ -30,11 +31,21 @@ test_packages=(
   lintian desktop-file-utils appstream
 )
 
+windows_packages=(
+  # the cross compilers, and the tools that fetch, unpack and build Qt's and SQLite's sources
+  g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev tcl qt6-base-dev qt6-base-dev-tools
+  # the game's tests and a whole game under wine, on an X server of its own
+  wine wine64 libgtest-dev xvfb xauth xdotool x11-utils
+  # the zip
+  zip unzip
+)
+
 case "${1:-}" in
   play) packages=("${play_packages[@]}") ;;
-  test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  test) packages=("${play_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+  windows) packages=("${windows_packages[@]}") ;;
   *)
-    echo "usage: $0 play|test" >&2
+    echo "usage: $0 play|test|windows" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,9 @@
 #include "platform/pulse_beeper.h"
 #endif
 #include "platform/history_thread.h"
+#ifdef _WIN32
+#include "platform/windows_beeper.h"
+#endif
 #include "platform/qt/look.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
@@ -31,6 +34,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -58,6 +65,21 @@ platform::FolderEnvironment folderEnvironment() {
 #endif
 }
 
+#ifdef _WIN32
+// A GUI program has no console of its own: started from one, it writes --help, --version and
+// its diagnostics there, unless they were sent elsewhere (a pipe or a file).
+void writeToParentConsole() {
+    const auto unset = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    const bool out = unset(STD_OUTPUT_HANDLE), err = unset(STD_ERROR_HANDLE);
+    if (!(out || err) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    if (out) std::freopen("CONOUT$", "w", stdout);
+    if (err) std::freopen("CONOUT$", "w", stderr);
+}
+#endif
+
 // The sizes a desktop shows a window's own icon at: title bars and task bars 16 to 24 pixels,
 // window switchers 32 to 64, twice the smaller ones on a screen of double density; larger ones
 // come from the icon theme through the desktop entry. Each is read as what it is, a PNG, so
@@ -79,6 +101,8 @@ int main(int argc, char** argv) {
     // A standard error whose reader has gone (pimlet 2>&1 | head -1) must not end the game at
     // its first warning: the warning is lost, the game goes on.
     std::signal(SIGPIPE, SIG_IGN);
+#else
+    writeToParentConsole();
 #endif
     // Options are read before Qt opens a display, so that --help works anywhere.
     const app::CommandLine line = app::parseCommandLine(app::argumentsOf(argc, argv));
@@ -125,6 +149,8 @@ int main(int argc, char** argv) {
     platform::qt::QtBeeper bell;
 #ifdef PIMLET_SOUND_SERVER
     platform::PulseBeeper beeper(bell, diagnostics);
+#elif defined(_WIN32)
+    platform::WindowsBeeper beeper(bell, diagnostics);
 #else
     platform::Beeper& beeper = bell;
 #endif
