@@ -181,6 +181,9 @@ while [ ${#queue[@]} -gt 0 ]; do
   done
 done
 
+# Debugging symbols are not shipped: they are most of the DLLs' size.
+find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
 # The terms of what the folder holds: Qt's (with the third-party code it bundles), the GCC
 # runtime's and winpthreads', SQLite's; the game's own comes with its install.
 qt_src=$(debian_source qt6-base)
