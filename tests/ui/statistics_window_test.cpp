@@ -194,8 +194,13 @@ TEST(StatisticsTexts, TimesInSecondsWithOneDecimalAndTheMomentInLocalTime) {
     EXPECT_EQ(ui::secondsText(305.5), "30.6 秒");
     EXPECT_EQ(ui::secondsText(0), "0.0 秒");
     EXPECT_EQ(ui::secondsText(32767), "3276.7 秒");
+#ifdef _WIN32
+    _putenv_s("TZ", "UTC");
+    _tzset();
+#else
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+#endif
     EXPECT_EQ(ui::playedAtText(1766620800), "12/25 00:00");
     EXPECT_EQ(ui::playedAtText(1766620800 - 60), "12/24 23:59");
 }

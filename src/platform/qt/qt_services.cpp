@@ -87,6 +87,13 @@ PicturePtr QtPictures::load(const std::string& name) {
 }
 
 bool QtPictures::watch(const std::filesystem::path& path) {
+#ifdef _WIN32
+    // Windows' watcher holds each folder open, so that the player could not rename or remove
+    // the game's folder while the game runs, and tells of a change from a thread of its own,
+    // after the next key may have asked for its picture: every load looks at the disk instead.
+    (void)path;
+    return false;
+#endif
     const std::string key = path.string();
     if (watched_.count(key)) return true;
     if (!watcher_) {

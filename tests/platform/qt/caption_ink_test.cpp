@@ -163,10 +163,15 @@ protected:
         if (!model || !top || !top->isVisible()) return {window + " is not on the screen"};
         const auto& controls = model->controls();
         std::vector<QRect> inks(controls.size());
+        // Appended piece by piece: GCC 12 warns of a false overlap in "(" + std::to_string().
         auto nameOf = [&](const Control& c) {
-            return window + "." + c.name() +
-                   (c.index() >= 0 ? "(" + std::to_string(c.index()) + ")" : "") + " \"" +
-                   c.caption() + "\"";
+            std::string name = window + "." + c.name();
+            if (c.index() >= 0) {
+                name += '(';
+                name += std::to_string(c.index());
+                name += ')';
+            }
+            return name + " \"" + c.caption() + "\"";
         };
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const Control& c = controls[i];
