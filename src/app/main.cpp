@@ -10,11 +10,13 @@
 #include "platform/windows_beeper.h"
 #endif
 #include "platform/qt/look.h"
+#include "platform/qt/qt_hand_over.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/qt_shell.h"
 #include "platform/random.h"
 #include "platform/sqlite_history.h"
 #include "platform/text_files.h"
+#include "ui/bring_back.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
@@ -128,6 +130,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 #endif
+    // Read before the toolkit starts, which takes the startup id for itself.
+    const platform::Launch launch{line.options.stats,
+                                  environment("DESKTOP_STARTUP_ID").value_or(""),
+                                  environment("XDG_ACTIVATION_TOKEN").value_or("")};
     // Qt sees no argument: they are all the game's own, and none of them is one of Qt's.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
@@ -140,12 +146,17 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     platform::qt::installFontSubstitutes();
 
-    const platform::GameFolder folder = platform::chooseGameFolder(folderEnvironment());
+    const platform::FolderEnvironment where = folderEnvironment();
+    const platform::GameFolder folder = platform::chooseGameFolder(where);
     platform::qt::ExitProcess process;
     platform::DiskTextFiles files(folder.files);
     platform::qt::QtPictures pictures(folder.pictures);
     platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
     platform::qt::StderrDiagnostics diagnostics;
+    // A game already running in this folder takes the start over: it comes to the front.
+    platform::qt::QtHandOver handOver(folder.files, folder.files != where.workingDirectory,
+                                      diagnostics);
+    if (handOver.handOver(launch)) return 0;
     platform::qt::QtBeeper bell;
 #ifdef PIMLET_SOUND_SERVER
     platform::PulseBeeper beeper(bell, diagnostics);
@@ -184,6 +195,10 @@ int main(int argc, char** argv) {
             ui::startStatisticsProgram(game);
         else
             core::startProgram(game);
+    });
+    handOver.listen([&](const platform::Launch& later) {
+        shell.activateFor(later);
+        shell.deliver([&] { later.stats ? ui::showStatistics(game) : ui::bringBack(game); });
     });
     // Once the first frame is on its way to the screen: the windows already shown take the icon
     // then, the later ones from the start.

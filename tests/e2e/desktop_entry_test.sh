@@ -34,8 +34,13 @@ grep -qx 'Name\[ja\]=統計' <<<"$action" || fail "the desktop entry has no acti
 exec_line=$(sed -n 's/^Exec=//p' <<<"$action")
 read -r program arguments <<<"$exec_line"
 [ "$program" = pimlet ] || fail "the action 統計 runs '$program', not pimlet"
+# In a folder of its own: in the running game's folder the action hands over to the game
+# (tests/e2e/hand_over_test.sh).
+alone=$(mktemp -d)
+at_exit "rm -rf '$alone'"
+cp "$source_dir"/assets/*.gif "$alone/"
 # shellcheck disable=SC2086 # the action's arguments, split as the desktop splits them
-(cd "$play" && exec "$binary" $arguments >"$play/action-stdout.txt" 2>"$play/action-stderr.txt") &
+(cd "$alone" && exec "$binary" $arguments >"$play/action-stdout.txt" 2>"$play/action-stderr.txt") &
 action_pid=$!
 at_exit "kill $action_pid"
 statistics=$(timeout 10 xdotool search --sync --onlyvisible --pid "$action_pid" --name '^統計$' |

@@ -159,8 +159,14 @@ void QtShell::apply() {
                     it->second->windowHandle()->transientParent() == main->windowHandle())
                     it->second->raise();
         }
-        if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible())
-            it->second->activate();
+        if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
+            if (const std::optional<Launch> launch = std::exchange(launch_, std::nullopt)) {
+                unminimise(it->second);
+                activateForLaunch(it->second, launch->startupId, launch->activationToken);
+            } else {
+                it->second->activate();
+            }
+        }
     }
     applying_ = false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/hand_over.h"
 #include "platform/scheduler.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,9 @@ public:
     }
     // Applies what changed and re-arms the timer; for changes made outside an event.
     void settle();
+    // The next window the game makes active takes the keys for this launch, which a later
+    // start of the game handed over: with its time, so that the window manager lets it.
+    void activateFor(const Launch& launch) { launch_ = launch; }
 
     // Runs f once, just after the first frame of the first window shown has gone to the window
     // system: what the player needs not see first (the window icon) waits for it, as does the
@@ -87,6 +92,7 @@ private:
     bool painted_ = false;
     std::string main_;
     std::vector<std::string> stack_; // the windows the shell raised, the last raised last
+    std::optional<Launch> launch_;
 };
 
 } // namespace platform::qt

@@ -6,9 +6,11 @@
 #ifdef PIMLET_HAVE_XCB
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 #endif
 
@@ -42,7 +44,8 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 }
 
 struct Atoms {
-    xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, supportingWm;
+    xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, supportingWm, activeWindow,
+        startupBegin, startupMore;
 };
 
 // The program talks to one X server for its whole life.
@@ -53,11 +56,105 @@ const Atoms& atoms(xcb_connection_t* c) {
                          intern(c, "_NET_WM_NAME"),
                          intern(c, "UTF8_STRING"),
                          intern(c, "_MOTIF_WM_HINTS"),
-                         intern(c, "_NET_SUPPORTING_WM_CHECK")};
+                         intern(c, "_NET_SUPPORTING_WM_CHECK"),
+                         intern(c, "_NET_ACTIVE_WINDOW"),
+                         intern(c, "_NET_STARTUP_INFO_BEGIN"),
+                         intern(c, "_NET_STARTUP_INFO")};
     return a;
 }
 
+xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
+    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    return g ? g->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+// The X server's time now: a property changed on a window of a connection of its own, whose
+// event tells the time. The toolkit's connection has its events read by the toolkit.
+xcb_timestamp_t serverTime() {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    xcb_timestamp_t time = XCB_CURRENT_TIME;
+    if (xcb_connection_has_error(c) == 0) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        const xcb_window_t w = xcb_generate_id(c);
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(c, 0, w, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                          XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, w, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
+                            "");
+        xcb_flush(c);
+        while (xcb_generic_event_t* e = xcb_wait_for_event(c)) {
+            const bool property = (e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            if (property) time = reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+            std::free(e);
+            if (property) break;
+        }
+    }
+    xcb_disconnect(c);
+    return time;
+}
+
+// "..._TIME12345" ends the id of a launch with the time of the action that started it.
+xcb_timestamp_t launchTime(const std::string& startupId) {
+    const std::size_t at = startupId.rfind("_TIME");
+    if (at == std::string::npos) return XCB_CURRENT_TIME;
+    char* end = nullptr;
+    const unsigned long t = std::strtoul(startupId.c_str() + at + 5, &end, 10);
+    return end && *end == '\0' ? static_cast<xcb_timestamp_t>(t) : XCB_CURRENT_TIME;
+}
+
+void sendToRoot(xcb_connection_t* c, xcb_window_t root, const xcb_client_message_event_t& m) {
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&m));
+}
+
+// The startup notification's end: "remove: ID=..." in pieces of 20 bytes.
+void endStartup(xcb_connection_t* c, xcb_window_t root, xcb_window_t from, const std::string& id) {
+    std::string text = "remove: ID=\"";
+    for (const char ch : id) {
+        if (ch == '"' || ch == '\\') text += '\\';
+        text += ch;
+    }
+    text += '"';
+    text += '\0';
+    const Atoms& a = atoms(c);
+    for (std::size_t at = 0; at < text.size(); at += 20) {
+        xcb_client_message_event_t m{};
+        m.response_type = XCB_CLIENT_MESSAGE;
+        m.format = 8;
+        m.window = from;
+        m.type = at == 0 ? a.startupBegin : a.startupMore;
+        std::memcpy(m.data.data8, text.data() + at, std::min<std::size_t>(20, text.size() - at));
+        sendToRoot(c, root, m);
+    }
+}
+
 } // namespace
+
+void activateForLaunch(QWidget* window, const std::string& startupId, const std::string& token) {
+    xcb_connection_t* c = x11();
+    if (!c) {
+        if (!token.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(token));
+        window->activateWindow();
+        return;
+    }
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t root = rootOf(c, id);
+    xcb_timestamp_t time = launchTime(startupId);
+    if (time == XCB_CURRENT_TIME) time = serverTime();
+    // The window manager's request to activate a window, from the program itself (1).
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = id;
+    m.type = atoms(c).activeWindow;
+    m.data.data32[0] = 1;
+    m.data.data32[1] = time;
+    sendToRoot(c, root, m);
+    if (!startupId.empty()) endStartup(c, root, id, startupId);
+    xcb_flush(c);
+}
 
 void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager) {
     xcb_connection_t* c = x11();
@@ -119,6 +216,9 @@ bool windowManagerRuns() {
     return true;
 }
 void clearTitle(QWidget*) {}
+void activateForLaunch(QWidget* window, const std::string&, const std::string&) {
+    window->activateWindow();
+}
 
 #endif
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class QWidget;
 
 namespace platform::qt {
@@ -28,5 +30,13 @@ void clearTitle(QWidget* window);
 // Every show of a window shows it: one the player or the desktop minimised comes back as it
 // was. For a hidden window only its state changes, so that it is not mapped minimised.
 void unminimise(QWidget* window);
+
+// Makes the window the active one for a start of the program that the player just asked for
+// (the desktop menu, a terminal) and that handed over to this one. Window managers that prevent
+// focus stealing weigh the time of the request against the player's last action in the program
+// that has the keys: the request carries the time of the launch, taken from its X11 startup id
+// or, without one, the X server's time now. A startup id also ends the launch's startup
+// notification. Elsewhere the Wayland activation token, if any, goes with the request.
+void activateForLaunch(QWidget* window, const std::string& startupId, const std::string& token);
 
 } // namespace platform::qt

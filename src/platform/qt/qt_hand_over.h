@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/hand_over.h"
+#include "platform/services.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <memory>
+
+class QLocalServer;
+
+namespace platform::qt {
+
+// The desktop's way first: on the session bus the folder's copy owns a name (the desktop id
+// for the data folder the desktop menu starts the game in) and offers the desktop's
+// org.freedesktop.Application there, which a later start calls: Activate, or ActivateAction
+// "statistics" for --stats, with the startup id and activation token as its platform data.
+// Without a bus, a lock file in the user's runtime folder tells the folder's copy, and a local
+// socket beside it takes the launches.
+class QtHandOver final : public QObject, public HandOver {
+    Q_OBJECT
+public:
+    QtHandOver(const std::filesystem::path& folder, bool dataFolder, Diagnostics& diagnostics);
+    ~QtHandOver() override;
+
+    bool handOver(const Launch& launch) override;
+    void listen(std::function<void(const Launch&)> arrived) override;
+
+    // A launch handed over, as the bus or the socket brings it; delivered once the event loop
+    // has answered the caller.
+    void arrive(const Launch& launch);
+
+private:
+    bool claimBus();
+    bool overBus(const Launch& launch);
+    bool claimSocket();
+    bool overSocket(const Launch& launch);
+    void answer();
+
+    QString busName_;
+    QString socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+    Diagnostics& diagnostics_;
+    std::function<void(const Launch&)> arrived_;
+};
+
+} // namespace platform::qt
