@@ -6,7 +6,7 @@ The game's windows are read on the X display in $DISPLAY (XWayland under a Wayla
 keys and the mouse go to $INPUT_DISPLAY, which is the same display unless the compositor runs
 nested in an X server of its own (Weston), where the player's keys come from.
 
-Usage: player_checks.py GAME_PID PLAY_FOLDER [--name NAME] [--expect-name TEXT]
+Usage: player_checks.py GAME_PID PLAY_FOLDER [--name NAME] [--expect-name TEXT] [--binary PATH]
 """
 import argparse
 import os
@@ -137,12 +137,78 @@ def click_strip(strip):
         time.sleep(0.5)
 
 
+def minimise(window):
+    run(["xdotool", "windowminimize", window])
+    time.sleep(0.8)
+    return hidden_by_desktop(window) or not viewable(window)
+
+
+def shown(window):
+    return viewable(window) and not hidden_by_desktop(window)
+
+
+def found_again(strip, keyboard, args):
+    """F7 with the keyboard shown, a minimised keyboard and F7, and the game started again
+    while another program has the keys and the game's windows are minimised."""
+    click_strip(strip)
+    key("F7")
+    report("F7 with the keyboard shown keeps the keys", focused() == "Form1",
+           f"focus on {focused()}")
+
+    click_strip(strip)
+    if minimise(keyboard):
+        key("F7")
+        time.sleep(0.5)
+        report("F7 brings back the minimised keyboard", shown(keyboard) and focused() == "Form1",
+               f"keyboard {'shown' if shown(keyboard) else 'still minimised'}; "
+               f"focus on {focused()}")
+    else:
+        report("F7 brings back the minimised keyboard", None, "the desktop did not minimise it")
+
+    if not args.binary:
+        report("started again, the game comes back", None, "no --binary given")
+        return
+    other = subprocess.Popen(["xev", "-geometry", "300x200+60+60", "-name", "a terminal"],
+                             env=dict(os.environ, DISPLAY=GAME), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    try:
+        terminal = find("a terminal", 5)
+        if not terminal:
+            report("started again, the game comes back", None, "xev did not open")
+            return
+        time.sleep(1.0)
+        tx, ty, tw, th = geometry(terminal)
+        click(tx + tw // 2, ty + th // 2)
+        if focused() != "a terminal":
+            run(["xdotool", "windowactivate", terminal])
+            time.sleep(0.5)
+        key("a")  # the player types in the other program just before starting the game
+        minimised = [n for n, w in (("keyboard", keyboard), ("strip", strip)) if minimise(w)]
+        begun = time.monotonic()
+        again = subprocess.run([args.binary], cwd=args.play, capture_output=True, text=True,
+                               timeout=20)
+        took = time.monotonic() - begun
+        time.sleep(1.0)
+        back = [n for n, w in (("keyboard", keyboard), ("strip", strip)) if shown(w)]
+        report("started again, the game comes back",
+               again.returncode == 0 and len(back) == 2 and focused() == "Form1",
+               f"second start ended with {again.returncode} after {took:.2f} s; minimised before: "
+               f"{', '.join(minimised) or 'none'}; shown after: {', '.join(back) or 'none'}; "
+               f"focus on {focused()}" + (f"; it said: {again.stderr.strip()}"
+                                          if again.stderr.strip() else ""))
+    finally:
+        other.terminate()
+        other.wait()
+        time.sleep(0.5)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("pid")
     parser.add_argument("play")
     parser.add_argument("--name", default="Tester")
     parser.add_argument("--expect-name", default=None)
+    parser.add_argument("--binary", default=None, help="the game, started again to hand over")
     args = parser.parse_args()
 
     strip = find("Form1", 10)
@@ -266,6 +332,8 @@ def main():
            + ("" if not gone else f"; still shown after the first F5: {', '.join(gone)}")
            + ("" if strip_hidden else "; the strip did not shrink")
            + f"; focus on {focused()}")
+
+    found_again(strip, keyboard, args)
 
     # A whole game, then the name in the name entry.
     click_strip(strip)

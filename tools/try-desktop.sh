@@ -215,7 +215,8 @@ if [ "$desktop" = wayland-native ]; then
   DISPLAY=$INPUT_DISPLAY import -window root "$shot"
   echo "pictures: ${shot%.png}-start.png ${shot%.png}-f7-f6.png $shot"
 else
-  /usr/bin/python3 "$root/tools/player_checks.py" "$game_pid" "$play" --name "$name" "${expect[@]}" ||
+  /usr/bin/python3 "$root/tools/player_checks.py" "$game_pid" "$play" --name "$name" "${expect[@]}" \
+    --binary "$binary" ||
     status=$?
   # A rootless Xwayland has no picture of its root: only desktops on an Xvfb give one.
   DISPLAY=${INPUT_DISPLAY:-$DISPLAY} import -window root "$shot" 2>/dev/null || true

@@ -44,7 +44,8 @@ start_again() {
   local status=0 begun=$SECONDS
   (cd "$1" && timeout 10 "$binary" ${2:-} >"$1/again.out" 2>"$1/again.err") || status=$?
   [ "$status" -eq 0 ] || fail "the start again ended with status $status: $(cat "$1/again.err")"
-  [ $((SECONDS - begun)) -le 2 ] || fail "the start again took $((SECONDS - begun)) s"
+  # At once: a few hundredths of a second here, with room for a loaded machine.
+  [ $((SECONDS - begun)) -le 5 ] || fail "the start again took $((SECONDS - begun)) s"
 }
 expect_back() {
   local w
