@@ -110,10 +110,11 @@ done
 kill -0 "$second" || fail "the game in another folder did not start"
 xdotool search --onlyvisible --name '^Form1$' | grep -vqx "$main_window" ||
   fail "the game in another folder shows no strip of its own"
-kill "$second"
-xdotool key --window "$main_window" alt+F4 2>/dev/null || true
-kill "$game_pid" 2>/dev/null || true
+kill "$second" "$game_pid"
+wait_for_exit "$second" 3 || fail "the game in another folder did not end"
 wait_for_exit "$game_pid" 3 || fail "the first game did not end"
+# xdotool's search gives up on a window that goes while it looks: none of theirs is left.
+for _ in $(seq 50); do [ -z "$(pimlet_windows)" ] && break; sleep 0.1; done
 echo "another folder: a game of its own"
 
 # On a session bus: the game in its data folder (started in an empty folder) owns the desktop
