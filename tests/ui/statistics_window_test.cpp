@@ -165,6 +165,8 @@ TEST_F(StatisticsWindow, SpeedAndAccuracyChartsTellPracticeApartWithAMovingAvera
     EXPECT_NE(speed.series[1].colour, speed.series[2].colour);
     const Chart& accuracy = control(stats::window, stats::accuracyChart.chart).chart();
     EXPECT_EQ(accuracy.series[2].values, (Values{none, none, 85.0, none}));
+    EXPECT_EQ(accuracy.high, 100.0) << "no grid line above 100 %";
+    EXPECT_EQ(accuracy.low, 80.0);
     EXPECT_NEAR(*accuracy.series[1].values[0], 100.0 * 51 / 54, 1e-9);
     EXPECT_EQ(figure(stats::gameKinds.at(1)), "練習");
     EXPECT_EQ(figure(stats::gameKinds.at(0)), "通常");
