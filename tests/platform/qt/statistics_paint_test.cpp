@@ -105,6 +105,15 @@ TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross
     EXPECT_TRUE(bestAtTheEnd);
 }
 
+TEST_F(StatisticsPaint, ALetterKeyCarriesItsFiguresInItsTooltip) {
+    const Window& w = desktop.window(stats::window);
+    QWidget* q = shell.widget(std::string(stats::window.name),
+                              w.controlNumber(w.control(stats::keys.at(10))));
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->toolTip().toStdString(),
+              "Q: 10 回のうちミス 3 回 (30.0%)、当たるまで 0.81 秒 (中央値)");
+}
+
 TEST_F(StatisticsPaint, LetterKeysPaintTheirMissRateTint) {
     struct Case {
         const char* what;
