@@ -37,8 +37,6 @@ constexpr KeyRun keyRuns[] = {
     {61, 4, 1200, 2400, 255, false}, {65, 1, 1200, 3360, 375, true},
 };
 
-constexpr int keyCount = 66;
-
 std::string letterCaption(int index) {
     const int letter = index - firstLetterKey;
     if (letter < 0 || letter >= static_cast<int>(keyLetters.size())) return "";
@@ -53,7 +51,7 @@ WindowDesign keyboardWindowDesign() {
                    .rect = {7755, 8955, 4065, 1665}};
     w.controls.push_back(frame1({120, 0, 3855, 1575}));
 
-    std::vector<ControlDesign> keys(keyCount);
+    std::vector<ControlDesign> keys(static_cast<std::size_t>(keyboard::keys.count));
     for (const KeyRun& run : keyRuns) {
         for (int i = 0; i < run.count; ++i) {
             const int index = run.firstIndex + i;
