@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
-# What the window manager is told about the game's windows: every one a normal window (those
-# with a title bar dialogs of the strip), the strip kept out of the taskbar and the pager by its
+# What the window manager is told about the game's windows: every one a normal window, the strip kept out of the taskbar and the pager by its
 # window state, the other windows out of the taskbar; a window with a title bar may be moved
 # and closed and nothing else, the strip only closed (its close ends the game); a window shown
 # by a key comes to the front in the order of the key's command, the strip last, except that
@@ -47,14 +46,9 @@ expect_decorations() {
   [ "$hints" = "0x3, $3, $4, 0x0, 0x0" ] || fail "$2 has the Motif hints '$hints'"
 }
 
-# expect_dialog_of_strip WINDOW WHAT: a dialog whose window manager keeps it before the strip;
-# under a window manager, one it offers neither resizing nor maximising.
-expect_dialog_of_strip() {
-  grep -qx _NET_WM_WINDOW_TYPE_DIALOG <<<"$(atoms_of "$1" _NET_WM_WINDOW_TYPE)" ||
-    fail "$2 is no dialog"
-  local parent
-  parent=$(xprop -id "$1" WM_TRANSIENT_FOR | sed -n 's/.*# //p')
-  [ -n "$parent" ] && [ "$((parent))" = "$main_window" ] || fail "$2 is transient for '$parent'"
+# expect_move_and_close WINDOW WHAT: under a window manager, a window it offers neither
+# resizing nor maximising.
+expect_move_and_close() {
   expect_decorations "$1" "$2" 0x24 0x1a
   [ -z "$window_manager" ] && return 0
   local actions
@@ -75,13 +69,13 @@ xdotool key F7
 keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
   fail "F7 did not show the keyboard"
 expect_states "$keyboard" "the keyboard window" _NET_WM_STATE_SKIP_TASKBAR
-expect_dialog_of_strip "$keyboard" "the keyboard window"
+expect_move_and_close "$keyboard" "the keyboard window"
 focus_main
 xdotool key F8
 help=$(timeout 5 xdotool search --sync --onlyvisible --name '^ヘルプ$' | head -n 1) ||
   fail "F8 did not show the help window"
 expect_states "$help" "the help window" _NET_WM_STATE_SKIP_TASKBAR
-expect_dialog_of_strip "$help" "the help window"
+expect_move_and_close "$help" "the help window"
 
 # The help window was shown last; F7 again brings the keyboard before it and the strip behind
 # them, since the windows with a title bar stay in front of the strip; F2 brings the best ten
@@ -102,4 +96,4 @@ order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help|$ranking" | cut 
   fail "front to back after F2: $order, not the best ten $ranking before the others"
 active=$(xdotool getactivewindow 2>/dev/null || true)
 [ -z "$window_manager" ] || [ "$active" = "$main_window" ] || fail "F2 took the keys: $active"
-echo "PASS: dialogs of the strip with their skip states, move and close only; the windows with a title bar stay before the strip"
+echo "PASS: normal windows with their skip states, move and close only; the windows with a title bar stay before the strip"

@@ -5,7 +5,6 @@
 
 #include <QGuiApplication>
 #include <QMenu>
-#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -97,7 +96,6 @@ void QtShell::apply() {
                     w->hide();
                     w->deleteLater();
                     windows_.erase(it);
-                    std::erase(stack_, c.window);
                 }
                 continue;
             }
@@ -134,32 +132,21 @@ void QtShell::apply() {
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
                 unminimise(it->second);
         if (!stacking) raised.clear();
-        // A window mapped comes to the front.
-        for (const std::string& name : mapped) {
-            std::erase(stack_, name);
-            stack_.push_back(name);
-        }
         const QWidget* next = widget(activate);
         const bool nextHasKeys = next && next->isActiveWindow();
-        bool mainRaised = false;
         for (const std::string& name : raisesNeeded(raised, mapped, activate, nextHasKeys))
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible()) {
+                // The main window keeps the keys but never comes before a window with a title
+                // bar: what the game shows there is there to be read.
+                if (name == main_ && titledWindowShown()) continue;
                 it->second->raise();
-                mainRaised = mainRaised || name == main_;
-                std::erase(stack_, name);
-                stack_.push_back(name);
             }
-        // A window manager keeps the main window's dialogs in front of it; without one the
-        // shell raises them again, in the order they last came to the front.
-        if (mainRaised && !windowManagerRuns()) {
-            const QWidget* main = mainWindow();
-            for (const std::string& name : stack_)
-                if (auto it = windows_.find(name);
-                    it != windows_.end() && it->second->isVisible() && main &&
-                    it->second->windowHandle()->transientParent() == main->windowHandle())
-                    it->second->raise();
-        }
-        if (auto it = windows_.find(activate); it != windows_.end() && it->second->isVisible()) {
+        // Window managers raise a window they are asked to activate: the main window that has
+        // the keys already is not asked again while a window with a title bar is shown (unless
+        // the desktop started the game again and waits for it to answer).
+        const bool keep = activate == main_ && nextHasKeys && !launch_ && titledWindowShown();
+        if (auto it = windows_.find(activate);
+            !keep && it != windows_.end() && it->second->isVisible()) {
             if (const std::optional<Launch> launch = std::exchange(launch_, std::nullopt)) {
                 unminimise(it->second);
                 activateForLaunch(it->second, launch->startupId, launch->activationToken);
@@ -218,6 +205,16 @@ void QtShell::firstPaint() {
             if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
         },
         Qt::QueuedConnection);
+}
+
+bool QtShell::titledWindowShown() const {
+    for (const auto& [name, w] : windows_) {
+        const Window* model = desktop_.find(name);
+        if (w && w->isVisible() && name != main_ && model &&
+            model->design().frame != WindowFrame::None)
+            return true;
+    }
+    return false;
 }
 
 QMenu* QtShell::menu() const {

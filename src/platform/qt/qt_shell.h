@@ -79,6 +79,8 @@ private:
     void apply();
     void rearm();
     void showMenu(const PopupMenu& m);
+    // Whether a window with a title bar other than the main window is on the screen.
+    bool titledWindowShown() const;
 
     Desktop& desktop_;
     Scheduler& scheduler_;
@@ -91,7 +93,6 @@ private:
     std::function<void()> afterFirstFrame_;
     bool painted_ = false;
     std::string main_;
-    std::vector<std::string> stack_; // the windows the shell raised, the last raised last
     std::optional<Launch> launch_;
 };
 

@@ -92,15 +92,15 @@ QRect pixels(const Rect& r) {
 }
 
 Qt::WindowFlags flagsFor(const WindowDesign& d) {
-    // Every window is a normal one or a dialog: window managers treat utility windows as
-    // helpers of some other window, and some never give them the keyboard. X11 keeps them out
-    // of the taskbar by their window state instead; on Windows a tool window is the way to do
-    // that. A window with a title bar is a dialog of the main window on X11, so that every
-    // window manager keeps it in front of the main window and offers no minimise for it.
+    // Every window is a normal one: window managers treat utility windows as helpers of some
+    // other window, and some never give them the keyboard. X11 keeps them out of the taskbar
+    // by their window state instead; on Windows a tool window is the way to do that. No window
+    // is a dialog of the strip either: Openbox minimises a window together with the windows it
+    // belongs to, so the strip would go with a minimised keyboard.
 #ifdef Q_OS_WIN
     const Qt::WindowFlags base = d.inTaskbar ? Qt::Window : Qt::Tool;
 #else
-    const Qt::WindowFlags base = d.frame == WindowFrame::None || d.main ? Qt::Window : Qt::Dialog;
+    const Qt::WindowFlags base = Qt::Window;
 #endif
     if (d.frame == WindowFrame::None) return base | Qt::FramelessWindowHint;
     return base | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -255,14 +255,6 @@ void ShellWindow::applyWindow(const Window& model, bool activateAfter) {
         windowHandle()->setProperty("_q_showWithoutActivating", !activateAfter);
         const WindowDesign& d = model.design();
         setSkipStates(this, !d.inTaskbar, d.frame == WindowFrame::None);
-        if (d.frame != WindowFrame::None && !d.main) {
-            // In front of the main window while that is up; Qt tells the window manager when
-            // it maps the window.
-            QWidget* main = shell_.mainWindow();
-            QWindow* parent = main && main->isVisible() ? main->windowHandle() : nullptr;
-            if (windowHandle()->transientParent() != parent)
-                windowHandle()->setTransientParent(parent);
-        }
         const bool first = !shownOnce_;
         shownOnce_ = true;
         unminimise(this);

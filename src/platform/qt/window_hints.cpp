@@ -44,8 +44,8 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 }
 
 struct Atoms {
-    xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, supportingWm, activeWindow,
-        startupBegin, startupMore;
+    xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, activeWindow, startupBegin,
+        startupMore;
 };
 
 // The program talks to one X server for its whole life.
@@ -56,7 +56,6 @@ const Atoms& atoms(xcb_connection_t* c) {
                          intern(c, "_NET_WM_NAME"),
                          intern(c, "UTF8_STRING"),
                          intern(c, "_MOTIF_WM_HINTS"),
-                         intern(c, "_NET_SUPPORTING_WM_CHECK"),
                          intern(c, "_NET_ACTIVE_WINDOW"),
                          intern(c, "_NET_STARTUP_INFO_BEGIN"),
                          intern(c, "_NET_STARTUP_INFO")};
@@ -187,18 +186,6 @@ void setAllowedFunctions(QWidget* window, bool titleBar, bool closes) {
                         atoms(c).motif, atoms(c).motif, 32, 5, hints);
 }
 
-bool windowManagerRuns() {
-    xcb_connection_t* c = x11();
-    if (!c) return true;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(c, 0, root, atoms(c).supportingWm, XCB_ATOM_WINDOW, 0, 1);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    const bool runs = reply && xcb_get_property_value_length(reply) > 0;
-    std::free(reply);
-    return runs;
-}
-
 void clearTitle(QWidget* window) {
     xcb_connection_t* c = x11();
     if (!c) return;
@@ -212,9 +199,7 @@ void clearTitle(QWidget* window) {
 
 void setSkipStates(QWidget*, bool, bool) {}
 void setAllowedFunctions(QWidget*, bool, bool) {}
-bool windowManagerRuns() {
-    return true;
-}
+
 void clearTitle(QWidget*) {}
 void activateForLaunch(QWidget* window, const std::string&, const std::string&) {
     window->activateWindow();

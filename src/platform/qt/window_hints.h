@@ -20,10 +20,6 @@ void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager);
 // Alt+F4 does) keeps close.
 void setAllowedFunctions(QWidget* window, bool titleBar, bool closes);
 
-// Whether a window manager runs that says so (EWMH): one keeps a window's dialogs in front of
-// it. On other platforms the desktop always does.
-bool windowManagerRuns();
-
 // A window without a caption has an empty title; Qt would give it the program's name.
 void clearTitle(QWidget* window);
 
