@@ -16,7 +16,8 @@ bench/run.py does, and reads the counts callgrind writes out at the end of each 
 - a running tick: 10 s of a running game with no key typed, divided by the ticks of the timer
   (calls of QTimer::timerEvent); the bare window's 100 ms timer label is its yardstick;
 - a hit and a miss: the handling of one key (press and release) among --letters hits read off
-  the keyboard window (F7 shown) and --keys misses (digits); the bare window's key beside it;
+  the keyboard window (F7 shown) and --keys misses (digits), the first miss counted apart; the
+  bare window's keys beside them;
 - the statistics read with --games stored games: SqliteHistory::statistics(), opening the file
   included, in pimlet_history_fill (which reads the figures twice from a fresh store).
 
@@ -45,7 +46,8 @@ STATISTICS = "platform::SqliteHistory::statistics()"
 
 def parse_args():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument("--keys", type=int, default=20, help="misses typed (default 20)")
+    p.add_argument("--keys", type=int, default=21,
+                   help="misses typed, the first counted apart (default 21)")
     p.add_argument("--letters", type=int, default=20,
                    help="hits typed, read off the keyboard window (default 20, under 51)")
     p.add_argument("--games", type=int, nargs="*", default=[10000, 100000],
@@ -279,6 +281,8 @@ def report(a, began, g_start, b_start, g, b, reads):
     tick = running.total / ticks if ticks else None
     bare_tick = bare_ticking.total / bare_ticks if bare_ticks else None
     hit, hits = key_handling(phase(g, "hits"))
+    first_miss, _ = key_handling(phase(g, "first-key"))
+    bare_first, _ = key_handling(phase(b, "first-key"))
     miss, misses = key_handling(phase(g, "keys"))
     bare_key, bare_keys = key_handling(phase(b, "keys"))
     attract = phase(g, "attract")
@@ -299,8 +303,10 @@ def report(a, began, g_start, b_start, g, b, reads):
              f"{kilo(tick)} | {kilo(bare_tick)} | {ratio(tick, bare_tick)} | | |",
              f"| one hit, the key's handling ({hits} keys; keyboard shown) | {kilo(hit)} | — | "
              f"{ratio(hit, bare_key)} | | |",
-             f"| one miss, the key's handling ({misses} / {bare_keys} keys) | {kilo(miss)} | "
-             f"{kilo(bare_key)} | {ratio(miss, bare_key)} | ≤ 1.5× bare | "
+             f"| the first miss, the key's handling (the miss picture read) | "
+             f"{kilo(first_miss)} | {kilo(bare_first)} | {ratio(first_miss, bare_first)} | | |",
+             f"| one miss, the key's handling ({misses} / {bare_keys} keys after the first) | "
+             f"{kilo(miss)} | {kilo(bare_key)} | {ratio(miss, bare_key)} | ≤ 1.5× bare | "
              f"{verdict(miss / bare_key if miss and bare_key else None, 1.5)} |"]
     for n, spent in reads:
         lines.append(f"| the statistics read, {n} games stored | {mega(spent)} | — | | | |")

@@ -187,8 +187,9 @@ void mark(const Options& o, pid_t pid, const char* phase) {
 }
 
 // Types letters (or digits) at random and times each one to the first change of the centre of
-// the window.
-void typeKeys(XSession& x, Window w, const Options& o) {
+// the window. Under callgrind the first key is counted apart: it reads what a program reads
+// once (the miss picture), the others show what every key costs.
+void typeKeys(XSession& x, Window w, pid_t pid, const Options& o) {
     const Box size = x.geometry(w);
     const Box centre{size.width / 2 - 8, 0, 16, size.height};
     std::mt19937 random(o.seed);
@@ -203,6 +204,7 @@ void typeKeys(XSession& x, Window w, const Options& o) {
         const auto shown = x.waitForDamage(centre, sent + waitUpTo(1000));
         std::printf(" %.3f", shown ? msBetween(sent, *shown) : -1.0);
         std::this_thread::sleep_until(sent + milliseconds(o.keyGapMs + jitter(random)));
+        if (k == 0) mark(o, pid, "first-key");
     }
     std::printf("\n");
 }
@@ -360,7 +362,7 @@ int run(const Options& o) {
     }
     if (o.play) playGame(x, window, pid, o);
     if (o.keys > 0) {
-        typeKeys(x, window, o);
+        typeKeys(x, window, pid, o);
         mark(o, pid, "keys");
     }
     const Memory end = memoryOf(pid);

@@ -182,6 +182,14 @@ int main(int argc, char** argv) {
                           r.height() * platform::twipsPerPixel);
     }
 
+#ifdef PIMLET_SOUND_SERVER
+    // A miss wakes the sound thread once its red flash has gone to the screen: the woken thread
+    // and the sound server it asks never stand between the key and the frame, and a sound a
+    // millisecond later is not heard later.
+    beeper.wakeAfter(
+        [&shell](std::function<void()> wake) { shell.afterNextFrame(std::move(wake)); });
+#endif
+
     core::Pimlet game{
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
 #ifndef _WIN32

@@ -1,5 +1,6 @@
 #include "platform/desktop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -86,12 +87,19 @@ Window::Window(Desktop& desktop, const WindowDesign& design)
     for (const ControlDesign& c : design_.controls)
         controls_.emplace_back(*this, c);
     controlDirty_.assign(controls_.size(), false);
+    // The names live in the controls, which stay where they are for the window's life.
+    byName_.reserve(controls_.size());
+    for (const Control& c : controls_)
+        byName_.push_back({c.name(), c.index(), controlNumber(c)});
+    std::ranges::sort(byName_, {}, [](const Named& n) { return std::pair(n.name, n.index); });
 }
 
 Control& Window::control(std::string_view name, int index) {
-    for (Control& c : controls_)
-        if (c.name() == name && c.index() == index) return c;
-    missing("control", name);
+    const auto it =
+        std::ranges::lower_bound(byName_, std::pair(name, index), {},
+                                 [](const Named& n) { return std::pair(n.name, n.index); });
+    if (it == byName_.end() || it->name != name || it->index != index) missing("control", name);
+    return controls_[static_cast<std::size_t>(it->number)];
 }
 
 const Control& Window::control(std::string_view name, int index) const {

@@ -196,6 +196,14 @@ private:
     Desktop* desktop_;
     WindowDesign design_;
     std::vector<Control> controls_;
+    // The controls' numbers in the order of their names and indexes, for a quick lookup: a key
+    // looks up a few dozen controls.
+    struct Named {
+        std::string_view name;
+        int index;
+        int number;
+    };
+    std::vector<Named> byName_;
     std::string caption_;
     bool visible_ = false;
     bool enabled_ = true;

@@ -118,7 +118,13 @@ void PulseBeeper::beep() {
         if (std::exchange(toldMissing_, false))
             diagnostics_.warn("the sound server answers again: a miss plays the miss sound");
         ++pending_;
-        wake();
+        if (!later_)
+            wake();
+        else if (!std::exchange(wakeAsked_, true))
+            later_([this] {
+                wakeAsked_ = false;
+                wake();
+            });
         return;
     }
     if (now == State::Unavailable && !std::exchange(toldMissing_, true)) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -30,6 +31,10 @@ public:
     void connect();
     void prepare() override { connect(); }
     void beep() override;
+    // Where the sound thread's wake-up after a beep should wait for something (the frame that
+    // shows the miss): `later` runs the wake-up it is given then. Without it, a beep wakes the
+    // thread at once.
+    void wakeAfter(std::function<void(std::function<void()>)> later) { later_ = std::move(later); }
 
     // Unavailable: no server answers now (or the sound library is missing, for good).
     enum class State { NotStarted, Connecting, Ready, Unavailable };
@@ -54,6 +59,8 @@ private:
     Diagnostics& diagnostics_;
     std::atomic<State> state_{State::NotStarted};
     std::atomic<int> pending_{0};
+    std::function<void(std::function<void()>)> later_;
+    bool wakeAsked_ = false; // a wake-up waits in later_
     std::atomic<bool> stopping_{false};
     std::mutex failureMutex_;
     std::string failure_;      // why no server plays the sound, written by the sound thread

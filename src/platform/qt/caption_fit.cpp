@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace platform::qt {
 
@@ -81,20 +83,72 @@ std::optional<int> shiftNeeded(const QFont& font, const Ink& ink, int height, Ca
     return std::max(0, ink.bottom - (height - 1));
 }
 
+CaptionFit search(const QFont& design, const QString& caption, QSize inside, CaptionPlace place,
+                  bool wholeWidth);
+
 } // namespace
 
 CaptionFit fitCaption(const QFont& design, const QString& caption, QSize inside, CaptionPlace place,
                       bool wholeWidth) {
-    QFont font = design;
+    // The same caption in the same font and room fits the same, and the cells show the same
+    // letters over and over: each is drawn once. The captions a program shows are few; should
+    // they be many (a long history's figures), the oldest answers go.
+    using Key = std::tuple<QString, QString, int, int, CaptionPlace, bool>;
+    static std::map<Key, CaptionFit> known;
+    Key key{design.key(), caption, inside.width(), inside.height(), place, wholeWidth};
+    if (auto it = known.find(key); it != known.end()) return it->second;
+    if (known.size() >= 4096) known.clear();
+    return known.emplace(std::move(key), search(design, caption, inside, place, wholeWidth))
+        .first->second;
+}
+
+namespace {
+
+CaptionFit search(const QFont& design, const QString& caption, QSize inside, CaptionPlace place,
+                  bool wholeWidth) {
     const QStringList lines = caption.split(u'\n');
-    for (;;) {
-        const Ink ink = inkOf(font, lines);
-        const std::optional<int> raise = shiftNeeded(font, ink, inside.height(), place);
-        const bool wide = wholeWidth && ink.width > inside.width();
-        if ((raise && !wide) || font.pixelSize() <= smallestPixels)
-            return {font.pixelSize(), raise.value_or(0)};
-        font.setPixelSize(font.pixelSize() - 1);
+    QFont font = design;
+    Ink ink;
+    std::optional<int> raise;
+    // The caption at a size: whether it fits there, its ink and raise kept for the answer.
+    auto fitsAt = [&](int pixels) {
+        font.setPixelSize(pixels);
+        ink = inkOf(font, lines);
+        raise = shiftNeeded(font, ink, inside.height(), place);
+        return raise && !(wholeWidth && ink.width > inside.width());
+    };
+    const int designPixels = design.pixelSize();
+    if (fitsAt(designPixels) || designPixels <= smallestPixels)
+        return {designPixels, raise.value_or(0)};
+    // Each size drawn loads a font engine, which costs more than the rest of a key's work. The
+    // ink grows almost in proportion to the size, so the one drawing at the design's size tells
+    // the size to try, which is then checked one pixel up or down: the answer is the largest
+    // size that fits, as going down a pixel at a time would find it.
+    double scale = 1;
+    if (wholeWidth && ink.width > inside.width())
+        scale = std::min(scale, static_cast<double>(inside.width()) / ink.width);
+    if (const int tall = ink.bottom - ink.top + 1; tall > inside.height() && tall > 0)
+        scale = std::min(scale, static_cast<double>(inside.height()) / tall);
+    int size = std::clamp(static_cast<int>(designPixels * scale), smallestPixels, designPixels - 1);
+    if (size < designPixels - 2) {
+        if (fitsAt(size)) {
+            CaptionFit best{size, *raise};
+            while (size + 1 < designPixels && fitsAt(size + 1))
+                best = {++size, *raise};
+            return best;
+        }
+        if (size == smallestPixels) return {size, raise.value_or(0)};
+        --size;
+    } else {
+        // A pixel or two smaller: going down from the design's size draws no more.
+        size = designPixels - 1;
+    }
+    for (;; --size) {
+        if (fitsAt(size)) return {size, *raise};
+        if (size <= smallestPixels) return {size, raise.value_or(0)};
     }
 }
+
+} // namespace
 
 } // namespace platform::qt

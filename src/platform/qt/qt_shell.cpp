@@ -34,6 +34,9 @@ std::vector<std::string> raisesNeeded(const std::vector<std::string>& raised,
 QtShell::QtShell(Desktop& desktop, Scheduler& scheduler)
     : desktop_(desktop), scheduler_(scheduler) {
     clock_.start();
+    nothingPainted_.setSingleShot(true);
+    nothingPainted_.setInterval(5);
+    connect(&nothingPainted_, &QTimer::timeout, this, &QtShell::runAfterFrame);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &QtShell::onTimer);
@@ -192,19 +195,32 @@ void QtShell::afterFirstFrame(std::function<void()> f) {
     afterFirstFrame_ = std::move(f);
 }
 
-void QtShell::firstPaint() {
-    if (std::exchange(painted_, true)) return;
-    // The paint is part of the expose that also flushes the frame to the window system; a
-    // queued call runs once that is done.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            for (const auto& [name, w] : windows_)
-                if (const Window* model = desktop_.find(name); w && model)
-                    w->fitHiddenCaptions(*model);
-            if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
-        },
-        Qt::QueuedConnection);
+void QtShell::painting() {
+    // The paint is part of the expose or update that also flushes the frame to the window
+    // system; a queued call runs once that is done.
+    if (!std::exchange(painted_, true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (const auto& [name, w] : windows_)
+                    if (const Window* model = desktop_.find(name); w && model)
+                        w->fitHiddenCaptions(*model);
+                if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
+            },
+            Qt::QueuedConnection);
+    if (!afterNextFrame_.empty())
+        QMetaObject::invokeMethod(this, &QtShell::runAfterFrame, Qt::QueuedConnection);
+}
+
+void QtShell::afterNextFrame(std::function<void()> f) {
+    afterNextFrame_.push_back(std::move(f));
+    if (!nothingPainted_.isActive()) nothingPainted_.start();
+}
+
+void QtShell::runAfterFrame() {
+    nothingPainted_.stop();
+    for (auto& f : std::exchange(afterNextFrame_, {}))
+        f();
 }
 
 bool QtShell::titledWindowShown() const {

@@ -62,8 +62,12 @@ public:
     // system: what the player needs not see first (the window icon) waits for it, as does the
     // shell's own fitting of the hidden captions.
     void afterFirstFrame(std::function<void()> f);
-    // A window of the shell painted for the first time.
-    void firstPaint();
+    // Runs f once the next frame, of any window, has gone to the window system, or within a
+    // few milliseconds where nothing is painted: work done for an event that the player need
+    // not see before its frame (waking the sound thread for a miss).
+    void afterNextFrame(std::function<void()> f);
+    // A window of the shell or one of its controls is being painted.
+    void painting();
 
     QWidget* widget(std::string_view window) const;
     QWidget* widget(std::string_view window, int controlNumber) const;
@@ -90,10 +94,14 @@ private:
     std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;
     bool applying_ = false;
     QPointer<QMenu> menu_;
+    void runAfterFrame();
+
     std::function<void()> afterFirstFrame_;
     bool painted_ = false;
     std::string main_;
     std::optional<Launch> launch_;
+    std::vector<std::function<void()>> afterNextFrame_;
+    QTimer nothingPainted_;
 };
 
 } // namespace platform::qt

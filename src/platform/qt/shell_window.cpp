@@ -464,7 +464,7 @@ void ShellWindow::activate() {
 }
 
 bool ShellWindow::event(QEvent* e) {
-    if (e->type() == QEvent::Paint && !std::exchange(paintedOnce_, true)) shell_.firstPaint();
+    if (e->type() == QEvent::Paint) shell_.painting();
     // The window manager's frame is known once the window is on the screen.
     if (e->type() == QEvent::Expose && std::exchange(checkFrameWhenExposed_, false) && attached_)
         keepInsideScreen();
@@ -481,6 +481,11 @@ bool ShellWindow::event(QEvent* e) {
 }
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
+    // A control painted without its window (the centre cell of a miss) makes a frame too.
+    if (e->type() == QEvent::Paint) {
+        shell_.painting();
+        return false;
+    }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i] != watched) continue;
         if (e->type() == QEvent::KeyPress) {

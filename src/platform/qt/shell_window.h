@@ -84,7 +84,6 @@ private:
     std::vector<Applied> applied_;
     bool attached_ = true;
     bool shownOnce_ = false;
-    bool paintedOnce_ = false;
     std::optional<std::string> title_;
     std::deque<QPoint> requested_; // places asked of the window system, not yet seen back
     bool placing_ = false;         // the move events of the shell's own calls

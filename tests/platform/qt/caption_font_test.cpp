@@ -1,5 +1,7 @@
 #include "core/form1.h"
 #include "core/program.h"
+#include "platform/qt/caption_fit.h"
+#include "platform/qt/look.h"
 #include "platform/qt/qt_shell.h"
 #include "ranking/best_ten.h"
 #include "support/fakes.h"
@@ -129,6 +131,52 @@ TEST_F(CaptionFont, TheTimeLabelTakesTheLargestSizeThatFitsItsWidth) {
         EXPECT_EQ(time->font().pixelSize(), largestFitting(design, QString::fromLatin1(c.caption),
                                                            time->contentsRect().width()))
             << c.caption << " in " << c.widthPixels << " px";
+    }
+}
+
+TEST(CaptionFitSearch, FindsWhatGoingDownAPixelAtATimeFinds) {
+    qt::installFontSubstitutes();
+    // The reference: every size from the design's down to the smallest, the first that fits.
+    // Whether a caption fits at a size is what the fit answers for a design of that size: the
+    // size itself, or a smaller one.
+    auto stepwise = [](const QFont& design, const QString& caption, QSize inside,
+                       qt::CaptionPlace place, bool wholeWidth) {
+        QFont font = design;
+        for (;;) {
+            const qt::CaptionFit here = qt::fitCaption(font, caption, inside, place, wholeWidth);
+            if (here.pixels == font.pixelSize() || font.pixelSize() <= 7) return here;
+            font.setPixelSize(font.pixelSize() - 1);
+        }
+    };
+    struct Case {
+        Font font;
+        const char* caption;
+        QSize inside;
+        qt::CaptionPlace place;
+        bool wholeWidth;
+    };
+    const Case cases[] = {
+        {{gothic, 24, true}, "3", {37, 37}, qt::CaptionPlace::Top, false},
+        {{gothic, 24, true}, "3", {37, 20}, qt::CaptionPlace::Top, false},
+        {{gothic, 14.25}, "2", {21, 21}, qt::CaptionPlace::Top, false},
+        {{gothic, 9}, "1", {13, 13}, qt::CaptionPlace::Top, false},
+        {{gothic, 9}, "1", {13, 9}, qt::CaptionPlace::Top, false},
+        {{pGothic, 8.25}, "00:27:07", {41, 9}, qt::CaptionPlace::Top, true},
+        {{pGothic, 8.25}, "00:27:07", {30, 9}, qt::CaptionPlace::Top, true},
+        {{pGothic, 8.25}, "41 Combo!", {57, 9}, qt::CaptionPlace::Top, true},
+        {{gothic, 9}, "残50文字", {60, 12}, qt::CaptionPlace::Top, true},
+        {{gothic, 9}, "OK", {30, 10}, qt::CaptionPlace::Centred, true},
+        {{pGothic, 9}, "W", {12, 8}, qt::CaptionPlace::Centred, true},
+        {{gothic, 24, true}, "WWWW", {20, 40}, qt::CaptionPlace::Top, true},
+    };
+    for (const Case& c : cases) {
+        const QFont design = qt::toQFont(c.font);
+        const QString caption = QString::fromUtf8(c.caption);
+        const qt::CaptionFit found =
+            qt::fitCaption(design, caption, c.inside, c.place, c.wholeWidth);
+        EXPECT_EQ(found, stepwise(design, caption, c.inside, c.place, c.wholeWidth))
+            << c.caption << " at " << c.font.points << " pt in " << c.inside.width() << "x"
+            << c.inside.height();
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/qt/qt_shell.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,45 @@ protected:
     std::vector<int> keys;
     std::u16string typed;
 };
+
+// Records the order of the label's paints and of the work queued after a frame.
+class PaintOrder : public QObject {
+public:
+    std::vector<std::string>* order = nullptr;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) order->push_back("paint");
+        return false;
+    }
+};
+
+TEST_F(Shell, WorkForAfterTheNextFrameWaitsForItsPaintOrAFewMilliseconds) {
+    QApplication::processEvents(); // the first frame and what follows it
+    std::vector<std::string> order;
+    PaintOrder watch;
+    watch.order = &order;
+    label()->installEventFilter(&watch);
+    shell.deliver([&] {
+        model().setCaption("x");
+        shell.afterNextFrame([&] { order.push_back("after"); });
+    });
+    EXPECT_TRUE(order.empty()) << "nothing before the event loop paints";
+    QElapsedTimer waited;
+    waited.start();
+    while (std::ranges::count(order, "after") == 0 && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(order, (std::vector<std::string>{"paint", "after"}));
+
+    // Nothing to paint: the work still runs, soon.
+    order.clear();
+    shell.afterNextFrame([&] { order.push_back("after"); });
+    waited.restart();
+    while (order.empty() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(order, (std::vector<std::string>{"after"}));
+    label()->removeEventFilter(&watch);
+}
 
 TEST_F(Shell, ModelChangesReachTheWidgets) {
     QWidget* form = shell.widget("Form1");
