@@ -268,8 +268,12 @@ def main():
 
 
 def report(a, began, g_start, b_start, g, b, reads):
-    gf = main_thread(phase(g_start, PAINT_AND_FLUSH)).total
+    g_first = main_thread(phase(g_start, PAINT_AND_FLUSH))
+    gf = g_first.total
     bf = main_thread(phase(b_start, PAINT_AND_FLUSH)).total
+    # Callgrind runs the start some fifty times slower than it runs natively: a timer tick
+    # (the marquee's, 400 ms) that natively comes after the first frame could come before it.
+    early_ticks = g_first.under("QTimerInfoList::activateTimers(")[1]
     g_other = others(phase(g_start, "start"))
     b_other = others(phase(b_start, "start"))
     f1 = phase(g, "f1-countdown")
@@ -291,6 +295,8 @@ def report(a, began, g_start, b_start, g, b, reads):
              "|---|---|---|---|---|---|",
              f"| start to the first frame, main thread | {mega(gf)} | {mega(bf)} | "
              f"{ratio(gf, bf)} | ≤ 1.10× bare | {verdict(gf / bf, 1.10)} |",
+             f"| timer ticks before the first frame | {early_ticks} | 0 | | none | "
+             f"{verdict(early_ticks, 0)} |",
              f"| other threads, to 2 s after the first frame | {mega(g_other)} | "
              f"{mega(b_other)} | | | |",
              f"| the attract screen, 10 s, all threads | "

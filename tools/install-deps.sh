@@ -29,6 +29,8 @@ test_packages=(
   python3 python3-pil clang libclang-rt-14-dev
   # the packaging check
   lintian desktop-file-utils appstream
+  # the benchmark's instruction counts (bench/instructions.py)
+  valgrind
 )
 
 windows_packages=(

@@ -102,6 +102,18 @@ Control& Window::control(std::string_view name, int index) {
     return controls_[static_cast<std::size_t>(it->number)];
 }
 
+std::vector<Control*> Window::members(std::string_view name, int first, int count) {
+    std::vector<Control*> found;
+    found.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    auto it = std::ranges::lower_bound(byName_, std::pair(name, first), {},
+                                       [](const Named& n) { return std::pair(n.name, n.index); });
+    for (int index = first; index < first + count; ++index, ++it) {
+        if (it == byName_.end() || it->name != name || it->index != index) missing("control", name);
+        found.push_back(&controls_[static_cast<std::size_t>(it->number)]);
+    }
+    return found;
+}
+
 const Control& Window::control(std::string_view name, int index) const {
     return const_cast<Window*>(this)->control(name, index);
 }

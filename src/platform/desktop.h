@@ -157,6 +157,9 @@ public:
     Control& control(std::string_view name, int index = -1);
     const Control& control(std::string_view name, int index = -1) const;
     Control& control(ControlName c) { return control(c.name, c.index); }
+    // The members `first` to `first + count - 1` of a control array, in the order of their
+    // indexes, found in one look; one missing is a fault of the program, as a misspelt name is.
+    std::vector<Control*> members(std::string_view name, int first, int count);
     const Control& control(ControlName c) const { return control(c.name, c.index); }
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }

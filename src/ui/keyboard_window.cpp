@@ -77,9 +77,12 @@ void installKeyboardWindow(core::Pimlet& g) {
 }
 
 void clearLetterKeys(core::Pimlet& g) {
-    Window& board = g.ui.window(keyboard::window);
-    for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i)
-        board.control(keyboard::keys.at(firstLetterKey + i)).setBackColour(unlit);
+    // Every key of the game darkens them all: one look for the 26.
+    const int letters = static_cast<int>(keyLetters.size());
+    const platform::ControlName from = keyboard::keys.at(firstLetterKey);
+    keyboard::keys.at(firstLetterKey + letters - 1);
+    for (Control* key : g.ui.window(keyboard::window).members(from.name, from.index, letters))
+        key->setBackColour(unlit);
 }
 
 void lightLetterKey(core::Pimlet& g, const std::string& letter) {

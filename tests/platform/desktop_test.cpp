@@ -91,6 +91,20 @@ TEST_F(DesktopTest, ADesignGivenByItsMakerIsBuiltAtTheWindowsFirstTouchAndOnlyOn
     EXPECT_EQ(desktop.window("Later").control("Label1").caption(), "design");
 }
 
+TEST_F(DesktopTest, TheMembersOfAControlArrayComeInTheOrderOfTheirIndexes) {
+    Window& w = desktop.window("Dialog");
+    const std::vector<Control*> keys = w.members("Command1", 0, 3);
+    ASSERT_EQ(keys.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(keys[i], &w.control("Command1", i)) << i;
+        EXPECT_EQ(keys[i]->rect().left, i * 240) << i;
+    }
+    EXPECT_EQ(w.members("Command1", 1, 2).front(), &w.control("Command1", 1));
+    EXPECT_TRUE(w.members("Command1", 2, 0).empty());
+    EXPECT_EQ(&w.control("Label1"), &w.controls()[1]) << "a control named alone";
+    EXPECT_DEATH(w.members("Command1", 1, 3), "no control named Command1");
+}
+
 TEST_F(DesktopTest, AMakerWhoseDesignHasAnotherNameIsAFaultOfTheProgram) {
     desktop.addDesign("Mislabelled", [] { return dialog(); });
     EXPECT_DEATH(desktop.window("Mislabelled"), "no window named Mislabelled");

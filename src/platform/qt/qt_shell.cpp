@@ -34,9 +34,6 @@ std::vector<std::string> raisesNeeded(const std::vector<std::string>& raised,
 QtShell::QtShell(Desktop& desktop, Scheduler& scheduler)
     : desktop_(desktop), scheduler_(scheduler) {
     clock_.start();
-    nothingPainted_.setSingleShot(true);
-    nothingPainted_.setInterval(5);
-    connect(&nothingPainted_, &QTimer::timeout, this, &QtShell::runAfterFrame);
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &QtShell::onTimer);
@@ -55,6 +52,7 @@ void QtShell::settle() {
     if (applying_) return; // the running apply picks these changes up
     apply();
     rearm();
+    askAfterFrame();
 }
 
 void QtShell::onTimer() {
@@ -62,7 +60,22 @@ void QtShell::onTimer() {
     settle();
 }
 
+void QtShell::holdTicksUntilFirstFrame() {
+    holdTicks_ = true;
+    // A window that is never drawn (a desktop that maps nothing) holds no tick for long.
+    QTimer::singleShot(1000, this, [this] { releaseTicks(); });
+}
+
+void QtShell::releaseTicks() {
+    if (!std::exchange(holdTicks_, false)) return;
+    onTimer();
+}
+
 void QtShell::rearm() {
+    if (holdTicks_) {
+        timer_.stop();
+        return;
+    }
     const std::optional<Millis> due = scheduler_.nextDue();
     if (!due) {
         timer_.stop();
@@ -114,6 +127,7 @@ void QtShell::apply() {
                 if (model->visible()) {
                     windows_[c.window] = new ShellWindow(*this, *model, c.window == activate);
                     if (model->design().main) main_ = c.window;
+                    if (!painted_ && !holdTicks_) holdTicksUntilFirstFrame();
                     mapped.push_back(c.window);
                 }
                 continue;
@@ -206,21 +220,31 @@ void QtShell::painting() {
                     if (const Window* model = desktop_.find(name); w && model)
                         w->fitHiddenCaptions(*model);
                 if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
+                releaseTicks();
             },
             Qt::QueuedConnection);
-    if (!afterNextFrame_.empty())
-        QMetaObject::invokeMethod(this, &QtShell::runAfterFrame, Qt::QueuedConnection);
 }
 
 void QtShell::afterNextFrame(std::function<void()> f) {
     afterNextFrame_.push_back(std::move(f));
-    if (!nothingPainted_.isActive()) nothingPainted_.start();
+    // Inside an event of the game its changes are yet to be applied: settle() asks then.
+    if (delivering_ == 0) askAfterFrame();
 }
 
-void QtShell::runAfterFrame() {
-    nothingPainted_.stop();
+// The toolkit paints and flushes the changes of an event in an update request it posts at low
+// priority; an event posted after it at the same priority comes after the frame is out, or at
+// once where nothing changed on the screen.
+void QtShell::askAfterFrame() {
+    if (afterNextFrame_.empty() || std::exchange(afterFrameAsked_, true)) return;
+    QCoreApplication::postEvent(this, new QEvent(afterFrameEvent), Qt::LowEventPriority);
+}
+
+bool QtShell::event(QEvent* e) {
+    if (e->type() != afterFrameEvent) return QObject::event(e);
+    afterFrameAsked_ = false;
     for (auto& f : std::exchange(afterNextFrame_, {}))
         f();
+    return true;
 }
 
 bool QtShell::titledWindowShown() const {

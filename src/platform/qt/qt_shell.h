@@ -5,6 +5,7 @@
 #include "platform/scheduler.h"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -49,7 +50,9 @@ public:
     // changes reach the widgets and the timer is set to the next due tick.
     template <class F> void deliver(F&& f) {
         catchUp();
+        ++delivering_;
         f();
+        --delivering_;
         settle();
     }
     // Applies what changed and re-arms the timer; for changes made outside an event.
@@ -62,11 +65,11 @@ public:
     // system: what the player needs not see first (the window icon) waits for it, as does the
     // shell's own fitting of the hidden captions.
     void afterFirstFrame(std::function<void()> f);
-    // Runs f once the next frame, of any window, has gone to the window system, or within a
-    // few milliseconds where nothing is painted: work done for an event that the player need
-    // not see before its frame (waking the sound thread for a miss).
+    // Runs f once the frame that shows the changes of the current event has gone to the window
+    // system (at once after the event where nothing changes on the screen): work that the
+    // player need not see before that frame (waking the sound thread for a miss).
     void afterNextFrame(std::function<void()> f);
-    // A window of the shell or one of its controls is being painted.
+    // A window of the shell is being painted.
     void painting();
 
     QWidget* widget(std::string_view window) const;
@@ -94,14 +97,22 @@ private:
     std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;
     bool applying_ = false;
     QPointer<QMenu> menu_;
-    void runAfterFrame();
+    void askAfterFrame();
+    bool event(QEvent* e) override;
+    static constexpr QEvent::Type afterFrameEvent = static_cast<QEvent::Type>(QEvent::User + 22);
+    // Timer ticks wait for the first frame: on a slow start a tick due before it (the marquee's)
+    // is work the first frame does not need. They run, in due order, once it is out.
+    void holdTicksUntilFirstFrame();
+    void releaseTicks();
 
     std::function<void()> afterFirstFrame_;
     bool painted_ = false;
     std::string main_;
     std::optional<Launch> launch_;
+    bool holdTicks_ = false;
     std::vector<std::function<void()>> afterNextFrame_;
-    QTimer nothingPainted_;
+    bool afterFrameAsked_ = false;
+    int delivering_ = 0;
 };
 
 } // namespace platform::qt

@@ -481,11 +481,6 @@ bool ShellWindow::event(QEvent* e) {
 }
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
-    // A control painted without its window (the centre cell of a miss) makes a frame too.
-    if (e->type() == QEvent::Paint) {
-        shell_.painting();
-        return false;
-    }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i] != watched) continue;
         if (e->type() == QEvent::KeyPress) {
