@@ -25,6 +25,8 @@ test_packages=(
   libxext-dev
   # the miss sound's test: a sound server of its own, recorded
   pulseaudio pulseaudio-utils
+  # the hand-over's test: a session bus of its own
+  dbus-daemon
   # the art script and the fuzzers
   python3 python3-pil clang libclang-rt-14-dev
   # the packaging check
