@@ -65,7 +65,9 @@ enum class WindowFrame {
     FixedDialog, // title bar with a close box only, not resizable
     FixedSingle, // the same frame, shown in the taskbar
 };
-enum class Placement { Stored, Centred };
+// Where a window opens: at the place of its design, centred on the screen, or where the game
+// finds it covers none of its other windows shown (platform/clear_place.h).
+enum class Placement { Stored, Centred, ClearOfOthers };
 
 // A window as data: made from this each time it is created. `rect` is the client area.
 struct WindowDesign {

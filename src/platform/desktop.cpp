@@ -1,5 +1,7 @@
 #include "platform/desktop.h"
 
+#include "platform/clear_place.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +230,19 @@ Window& Desktop::window(std::string_view name) {
     if (d->second.placement == Placement::Centred) {
         w->rect_.left = (screenWidth_ - w->rect_.width) / 2;
         w->rect_.top = (screenHeight_ - w->rect_.height) / 2;
+    } else if (d->second.placement == Placement::ClearOfOthers) {
+        std::vector<Rect> others;
+        for (const auto& [other, o] : windows_) {
+            if (!o->visible()) continue;
+            Rect r = o->rect();
+            if (o->design().frame != WindowFrame::None)
+                r = {r.left - titleBarRoom.left, r.top - titleBarRoom.top,
+                     r.width + titleBarRoom.left + titleBarRoom.right,
+                     r.height + titleBarRoom.top + titleBarRoom.bottom};
+            others.push_back(r);
+        }
+        const FrameRoom frame = d->second.frame == WindowFrame::None ? FrameRoom{} : titleBarRoom;
+        w->rect_ = clearPlace({0, 0, screenWidth_, screenHeight_}, w->rect_, frame, others);
     }
     Window& made = *w;
     windows_.emplace(name, std::move(w));

@@ -425,7 +425,7 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
                    .caption = "統計",
                    .frame = alone ? WindowFrame::FixedSingle : WindowFrame::FixedDialog,
                    .inTaskbar = alone,
-                   .placement = Placement::Centred,
+                   .placement = Placement::ClearOfOthers,
                    .rect = {0, 0, 15480, 9900}};
     w.controls.push_back({.name = std::string(frame.name),
                           .kind = ControlKind::Frame,

@@ -1,11 +1,13 @@
 #include "core/completion.h"
 #include "core/form1.h"
 #include "core/game_history.h"
+#include "platform/clear_place.h"
 #include "support/game_fixture.h"
 #include "support/statistics_sample.h"
 #include "ui/command_menu.h"
 #include "ui/function_keys.h"
 #include "ui/keyboard_window.h"
+#include "ui/picture_window.h"
 #include "ui/statistics_window.h"
 
 #include <csignal>
@@ -50,7 +52,34 @@ protected:
     }
 };
 
-TEST_F(StatisticsWindow, IsACentredDialogCalled統計InTheDesignsFonts) {
+// A window's area with the room of its title bar and border, if it has one.
+Rect withFrame(const Window& w) {
+    const Rect r = w.rect();
+    if (w.design().frame == WindowFrame::None) return r;
+    const FrameRoom f = titleBarRoom;
+    return {r.left - f.left, r.top - f.top, r.width + f.left + f.right,
+            r.height + f.top + f.bottom};
+}
+
+bool overlap(const Window& a, const Window& b) {
+    const Rect r = withFrame(a), o = withFrame(b);
+    return r.left < o.left + o.width && o.left < r.left + r.width && r.top < o.top + o.height &&
+           o.top < r.top + r.height;
+}
+
+TEST_F(StatisticsWindow, OpensClearOfTheStripTheKeyboardAndThePictureWhereTheScreenHasRoom) {
+    press(ui::keyF7);
+    press(ui::keyF6);
+    open();
+    const Window& w = ui.window(stats::window);
+    for (std::string_view other : {core::mainWindow::window.name, ui::keyboard::window.name,
+                                   ui::pictureWindow::window.name}) {
+        ASSERT_TRUE(visible(std::string(other))) << other;
+        EXPECT_FALSE(overlap(w, ui.window(other))) << "covers " << other;
+    }
+}
+
+TEST_F(StatisticsWindow, IsADialogCalled統計InTheDesignsFonts) {
     open();
     const Window& w = ui.window(stats::window);
     EXPECT_TRUE(w.visible());
@@ -58,7 +87,7 @@ TEST_F(StatisticsWindow, IsACentredDialogCalled統計InTheDesignsFonts) {
     EXPECT_EQ(w.caption(), "統計");
     EXPECT_EQ(w.design().frame, WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
-    EXPECT_EQ(w.left(), (1920 * twipsPerPixel - w.width()) / 2);
+    EXPECT_FALSE(overlap(w, ui.window(core::mainWindow::window))) << "on the strip";
     for (const Control& c : w.controls()) {
         const bool key = c.kind() == ControlKind::Key;
         // The weakest keys stand out in large letters.
