@@ -121,6 +121,7 @@ const Control& Window::control(std::string_view name, int index) const {
 }
 
 void Window::changed(int controlNumber) {
+    anyDirty_ = true;
     if (controlNumber < 0) {
         if (windowDirty_) return;
         windowDirty_ = true;
@@ -434,10 +435,14 @@ void Desktop::menuClosed(int serial) {
 
 std::vector<Change> Desktop::takeChanges() {
     for (auto& [name, w] : windows_) {
+        if (!std::exchange(w->anyDirty_, false)) continue;
         w->windowDirty_ = false;
         w->controlDirty_.assign(w->controls_.size(), false);
     }
-    return std::exchange(changes_, {});
+    std::vector<Change> taken = std::exchange(changes_, {});
+    // A key makes a handful of changes: room for them at once, not grown one by one.
+    changes_.reserve(16);
+    return taken;
 }
 
 } // namespace platform

@@ -213,6 +213,7 @@ private:
     Colour back_;
     Rect rect_;
     bool windowDirty_ = false;
+    bool anyDirty_ = false; // a change of the window or of a control since the last take
     std::vector<bool> controlDirty_;
 };
 

@@ -34,6 +34,8 @@ std::vector<std::string> raisesNeeded(const std::vector<std::string>& raised,
 QtShell::QtShell(Desktop& desktop, Scheduler& scheduler)
     : desktop_(desktop), scheduler_(scheduler) {
     clock_.start();
+    // The offscreen platform used by the tests has no stacking order.
+    stacking_ = QGuiApplication::platformName() != QLatin1String("offscreen");
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &QtShell::onTimer);
@@ -99,8 +101,7 @@ void QtShell::apply() {
                 raised.push_back(c.window);
         }
 
-        // The offscreen platform used by the tests has no stacking order.
-        const bool stacking = QGuiApplication::platformName() != QLatin1String("offscreen");
+        const bool stacking = stacking_;
         std::vector<std::string> mapped; // in the order the shell maps them
         for (const Change& c : changes) {
             const Window* model = desktop_.find(c.window);

@@ -107,6 +107,7 @@ private:
 
     std::function<void()> afterFirstFrame_;
     bool painted_ = false;
+    bool stacking_ = true;
     std::string main_;
     std::optional<Launch> launch_;
     bool holdTicks_ = false;
