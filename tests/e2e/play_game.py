@@ -20,12 +20,30 @@ ROWS = [  # (top, left of the first key, letters), in twips
 ]
 
 
-def key_probes():
+CLIENT = (4065 // TWIPS_PER_PIXEL, 1665 // TWIPS_PER_PIXEL)  # the keyboard window's inside
+
+
+def client_origin(image):
+    """Where the window's inside starts in its picture: at once, or inside the frame that the
+    window draws itself (as under wine), as wide on the left as on the right, and under the
+    caption bar, one colour from the frame down."""
+    width, height = image.size
+    side = (width - CLIENT[0]) // 2
+    if side <= 0:
+        return 0, 0
+    top = side
+    while top < height - 1 and image.getpixel((side, top + 1)) == image.getpixel((side, side)):
+        top += 1
+    return side, top + 1
+
+
+def key_probes(origin=(0, 0)):
     """A point inside each letter key, clear of its bevel and its caption."""
     for top, first_left, letters in ROWS:
         for i, letter in enumerate(letters):
             left = FRAME_LEFT + first_left + 240 * i
-            yield letter, (left // TWIPS_PER_PIXEL + 4, top // TWIPS_PER_PIXEL + 4)
+            yield letter, (origin[0] + left // TWIPS_PER_PIXEL + 4,
+                           origin[1] + top // TWIPS_PER_PIXEL + 4)
 
 
 def grab(window):
@@ -36,7 +54,7 @@ def grab(window):
 
 def lit_letters(image):
     """Letters whose key differs from the plain key face (the most common colour)."""
-    colours = {letter: image.getpixel(p) for letter, p in key_probes()}
+    colours = {letter: image.getpixel(p) for letter, p in key_probes(client_origin(image))}
     faces = sorted(colours.values(), key=list(colours.values()).count)
     face = faces[-1]
     return [letter for letter, c in colours.items() if c != face]

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Plays one whole game of the Windows build under wine, as a player of the zip would: the zip
+# unpacked, pimlet.exe started from its folder (so the ranking goes to %APPDATA%\pimlet, begun
+# from the first ranking in share\pimlet), on an X server of the test's own under Openbox. The
+# letters are read off the keyboard window and typed, a name of kanji, half-width katakana and
+# Latin letters goes into the name entry, and the ranking file must then hold 101 lines in code
+# page 932 with CR LF ends, the name first.
+#   wine_game.sh ZIP WINEPREFIX
+source "$(dirname "$0")/lib.sh"
+zip=$1
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$zip" ] || fail "no $zip: tools/build-windows.sh makes it"
+here=$(dirname "$0")
+
+start_x_server
+start_window_manager openbox
+
+folder=$(mktemp -d)
+at_exit "rm -rf '$folder'"
+unzip -q "$zip" -d "$folder"
+game=$(echo "$folder"/pimlet-*)
+# A prefix of the build's own, made once; the game's data folder in it starts empty.
+mkdir -p "$WINEPREFIX"
+(
+  flock 9
+  [ -e "$WINEPREFIX/.made" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
+) 9>"$WINEPREFIX.lock"
+data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/pimlet"
+rm -rf "$data"
+
+(cd "$game" && exec wine pimlet.exe >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
+at_exit "wineserver -k"
+main_window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+  fail "the main window did not open under wine"
+[ -f "$data/pimlet.log" ] || fail "no first ranking in %APPDATA%\\pimlet"
+# Wine takes the focus when the window manager activates the window, not when the X server
+# moves the focus alone, and a moment later: then a key may follow.
+focus_main_under_wine() {
+  xdotool windowactivate --sync "$main_window" 2>/dev/null
+  sleep 0.5
+}
+focus_main_under_wine
+xdotool key F7
+keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+  fail "F7 did not show the keyboard"
+focus_main_under_wine
+xdotool key F1
+sleep 4.3 # the countdown: 3, 2, 1, then the letters
+
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+[ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
+timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+  fail "no results window after the 51st letter"
+
+# The first result is the best: the name entry has the keys.
+sleep 0.5
+# Wine types no character beyond Latin-1 from a key: the katakana come through the clipboard,
+# as from a player's input method or another program.
+printf '山田ﾀﾛｳ' | xclip -selection clipboard -loops 1 &
+sleep 0.3
+xdotool key ctrl+v
+xdotool type --delay 40 "Tester"
+xdotool key Return
+for _ in $(seq 50); do
+  grep -q 'Tester' "$data/pimlet.log" 2>/dev/null && break
+  sleep 0.1
+done
+log=$data/pimlet.log
+lines=$(wc -l <"$log")
+[ "$lines" -eq 101 ] || fail "the ranking file has $lines lines"
+crlf=$(grep -c $'\r$' "$log")
+[ "$crlf" -eq 101 ] || fail "only $crlf lines end CR LF"
+# 山田 is 8E 52 93 63 and ﾀﾛｳ C0 DB B3 in code page 932.
+first=$(head -n 1 "$log" | tr -d '\r')
+name=$'\x8E\x52\x93\x63\xC0\xDB\xB3Tester'
+# Byte by byte: the name is no UTF-8.
+stored=$(printf '%s' "$first" | LC_ALL=C sed -nE 's/^[0-9]{4} [0-9]{2}:[0-9]{2}:0[0-9] [0-9]{3} [0-9]{2} //p')
+[ "$stored" == "$name" ] || fail "first ranking line is '$(printf '%s' "$first" | od -An -tx1)'"
+read_back=$(head -n 1 "$log" | iconv -f CP932 -t UTF-8 | tr -d '\r')
+[[ $read_back == *" 山田ﾀﾛｳTester" ]] || fail "read back as '$read_back'"
+echo "PASS: typed $typed; stored '$read_back'"
