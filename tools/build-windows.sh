@@ -68,7 +68,8 @@ debian_source() {
     apt_source_lines
     rm -rf "$sources/$name"
     mkdir -p "$sources/$name"
-    (cd "$sources/$name" && apt-get source -qq "$name" >/dev/null)
+    # What it says (warnings of dpkg-source about the patches among it) goes to a log.
+    (cd "$sources/$name" && logged "$sources/$name.log" apt-get source "$name")
     dir=$(find "$sources/$name" -mindepth 1 -maxdepth 1 -type d -print -quit)
   fi
   echo "$dir"
@@ -120,26 +121,33 @@ if [ ! -e "$prefix/.gtest-built" ]; then
   touch "$prefix/.gtest-built"
 fi
 
-# Qt's base: core, gui, widgets, the windows platform plugin and the gif and ico image
-# plugins, built with Debian's own moc, rcc and uic (which are of the same version).
+# Qt's base: core, gui, widgets, network (for the local socket a second start hands over
+# through), the windows platform plugin and the gif and ico image plugins, built with Debian's
+# own moc, rcc and uic (which are of the same version). The stamp holds the configuration: a
+# changed one is built anew, a build cut short goes on where it stopped.
+qt_options=(
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_tabletevent=OFF # Debian's source has no wintab.h
+  -DFEATURE_network=ON
+  -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_gif=ON -DFEATURE_ico=ON
+)
 qt_stamp=$prefix/.qt-built
-if [ ! -e "$qt_stamp" ]; then
+if [ "$(cat "$qt_stamp" 2>/dev/null)" != "${qt_options[*]}" ]; then
+  [ -e "$qt_stamp" ] && rm -rf "$deps/qt-build"
   qt_src=$(debian_source qt6-base)
   echo "Building Qt for Windows from $(basename "$qt_src") (once; kept in build/windows/deps)"
   logged "$deps/qt-configure.log" cmake -S "$qt_src" -B "$deps/qt-build" "${cross_cmake[@]}" \
-    -DQT_HOST_PATH=/usr \
-    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_tabletevent=OFF \
-    -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF \
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
-    -DFEATURE_vulkan=OFF \
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=ON -DFEATURE_ico=ON \
-    -DFEATURE_sql_sqlite=OFF
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+    "${qt_options[@]}"
   logged "$deps/qt-build.log" cmake --build "$deps/qt-build" -j"$jobs"
   logged "$deps/qt-install.log" cmake --install "$deps/qt-build"
-  touch "$qt_stamp"
+  echo "${qt_options[*]}" >"$qt_stamp"
+  # The game's build read the Qt before: it is configured anew.
+  rm -f "$out/game/CMakeCache.txt"
 fi
+
 $only_deps && exit 0
 
 # The game and its tests.

@@ -38,8 +38,9 @@ test_packages=(
 windows_packages=(
   # the cross compilers, and the tools that fetch, unpack and build Qt's and SQLite's sources
   g++-mingw-w64-x86-64-posix cmake ninja-build dpkg-dev tcl qt6-base-dev qt6-base-dev-tools
-  # the game's tests and a whole game under wine, on an X server of its own
-  wine wine64 libgtest-dev xvfb xauth xdotool x11-utils
+  # the game's tests and a whole game under wine, on an X server of its own under Openbox: the
+  # letters read off the keyboard window, the name pasted through the clipboard
+  wine wine64 libgtest-dev xvfb xauth openbox xdotool x11-utils imagemagick python3-pil xclip
   # the zip
   zip unzip
 )
