@@ -4,7 +4,7 @@
 # from the first ranking in share\pimlet), on an X server of the test's own under Openbox. The
 # letters are read off the keyboard window and typed, a name of kanji, half-width katakana and
 # Latin letters goes into the name entry, and the ranking file must then hold 101 lines in code
-# page 932 with CR LF ends, the name first.
+# page 932 with CR LF ends, the name first. A second start then hands over to the game.
 #   wine_game.sh ZIP WINEPREFIX
 source "$(dirname "$0")/lib.sh"
 zip=$1
@@ -78,4 +78,11 @@ stored=$(printf '%s' "$first" | LC_ALL=C sed -nE 's/^[0-9]{4} [0-9]{2}:[0-9]{2}:
 [ "$stored" == "$name" ] || fail "first ranking line is '$(printf '%s' "$first" | od -An -tx1)'"
 read_back=$(head -n 1 "$log" | iconv -f CP932 -t UTF-8 | tr -d '\r')
 [[ $read_back == *" 山田ﾀﾛｳTester" ]] || fail "read back as '$read_back'"
-echo "PASS: typed $typed; stored '$read_back'"
+# A second start in the same folder hands over to the running game, without a session bus,
+# and ends.
+(cd "$game" && timeout 20 wine pimlet.exe >"$folder/second.txt" 2>&1) ||
+  fail "the second start did not end: $(cat "$folder/second.txt")"
+[ -s "$folder/second.txt" ] && fail "the second start said: $(cat "$folder/second.txt")"
+copies=$(xdotool search --onlyvisible --name '^Form1$' | wc -l)
+[ "$copies" -eq 1 ] || fail "$copies strips after the second start"
+echo "PASS: typed $typed; stored '$read_back'; a second start handed over"

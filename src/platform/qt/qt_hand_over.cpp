@@ -2,11 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
 #include <memory>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #ifdef PIMLET_HAVE_DBUS
 #include <QDBusAbstractAdaptor>
@@ -94,6 +99,9 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
 
 QtHandOver::~QtHandOver() {
     if (server_) server_->close(); // removes the socket file
+#ifdef _WIN32
+    if (mutex_) CloseHandle(mutex_);
+#endif
 }
 
 bool QtHandOver::handOver(const Launch& launch) {
@@ -176,6 +184,19 @@ bool QtHandOver::overBus(const Launch&) {
 #endif
 
 bool QtHandOver::claimSocket() {
+#ifdef _WIN32
+    // A named mutex, which Windows ends with the copy however it ends: a lock file left by a
+    // copy that was killed would name a process number that Windows soon gives to another
+    // program, even to the next copy of the game, and stay taken.
+    const std::wstring name = L"Local\\" + QFileInfo(socketPath_).fileName().toStdWString();
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    mutex_ = mutex;
+#else
     lock_ = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
     // A lock left by a copy that ended without removing it names a process that is gone.
     lock_->setStaleLockTime(0);
@@ -183,6 +204,7 @@ bool QtHandOver::claimSocket() {
         lock_.reset();
         return false;
     }
+#endif
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     QLocalServer::removeServer(socketPath_); // left by a copy that ended without closing it

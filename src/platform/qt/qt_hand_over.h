@@ -42,7 +42,11 @@ private:
 
     QString busName_;
     QString socketPath_;
+#ifdef _WIN32
+    void* mutex_ = nullptr; // the folder's, held while this copy runs
+#else
     std::unique_ptr<QLockFile> lock_;
+#endif
     QLocalServer* server_ = nullptr;
     Diagnostics& diagnostics_;
     std::function<void(const Launch&)> arrived_;
