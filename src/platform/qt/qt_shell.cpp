@@ -157,7 +157,18 @@ void QtShell::apply() {
                 // The main window keeps the keys but never comes before a window with a title
                 // bar: what the game shows there is there to be read.
                 if (name == main_ && titledWindowShown()) continue;
-                it->second->raise();
+                // While the window to be made active has the keys, another window comes in
+                // front by a restack above the frontmost of the others (the window to be made
+                // active follows it anyway): xfwm4 takes a plain raise of a window it did not
+                // put in front itself for a request to give it the keys.
+                QWidget* front = nullptr;
+                const std::vector<std::string> order = desktop_.stacking();
+                for (auto s = order.rbegin(); s != order.rend() && !front; ++s)
+                    if (auto f = windows_.find(*s); *s != name && *s != activate &&
+                                                    f != windows_.end() && f->second->isVisible())
+                        front = f->second;
+                if (!(nextHasKeys && name != activate && front && restackAbove(it->second, front)))
+                    it->second->raise();
             }
         // Window managers raise a window they are asked to activate: the main window that has
         // the keys already is not asked again while a window with a title bar is shown (unless

@@ -45,7 +45,7 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 
 struct Atoms {
     xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, activeWindow, startupBegin,
-        startupMore;
+        startupMore, restack, supportingWm;
 };
 
 // The program talks to one X server for its whole life.
@@ -58,7 +58,9 @@ const Atoms& atoms(xcb_connection_t* c) {
                          intern(c, "_MOTIF_WM_HINTS"),
                          intern(c, "_NET_ACTIVE_WINDOW"),
                          intern(c, "_NET_STARTUP_INFO_BEGIN"),
-                         intern(c, "_NET_STARTUP_INFO")};
+                         intern(c, "_NET_STARTUP_INFO"),
+                         intern(c, "_NET_RESTACK_WINDOW"),
+                         intern(c, "_NET_SUPPORTING_WM_CHECK")};
     return a;
 }
 
@@ -155,6 +157,29 @@ void activateForLaunch(QWidget* window, const std::string& startupId, const std:
     xcb_flush(c);
 }
 
+bool restackAbove(QWidget* window, QWidget* sibling) {
+    xcb_connection_t* c = x11();
+    if (!c) return false;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    // Only a window manager answers the request: without one the window is raised plainly.
+    const xcb_get_property_cookie_t check =
+        xcb_get_property(c, 0, rootOf(c, id), atoms(c).supportingWm, XCB_ATOM_WINDOW, 0, 1);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> wm(
+        xcb_get_property_reply(c, check, nullptr), &std::free);
+    if (!wm || xcb_get_property_value_length(wm.get()) == 0) return false;
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = id;
+    m.type = atoms(c).restack;
+    m.data.data32[0] = 2; // as a pager asks: some window managers take it from no other
+    m.data.data32[1] = static_cast<std::uint32_t>(sibling->winId());
+    m.data.data32[2] = XCB_STACK_MODE_ABOVE;
+    sendToRoot(c, rootOf(c, id), m);
+    xcb_flush(c);
+    return true;
+}
+
 void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager) {
     xcb_connection_t* c = x11();
     if (!c || (!skipTaskbar && !skipPager)) return;
@@ -203,6 +228,9 @@ void setAllowedFunctions(QWidget*, bool, bool) {}
 void clearTitle(QWidget*) {}
 void activateForLaunch(QWidget* window, const std::string&, const std::string&) {
     window->activateWindow();
+}
+bool restackAbove(QWidget*, QWidget*) {
+    return false;
 }
 
 #endif

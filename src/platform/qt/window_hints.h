@@ -35,4 +35,10 @@ void unminimise(QWidget* window);
 // notification. Elsewhere the Wayland activation token, if any, goes with the request.
 void activateForLaunch(QWidget* window, const std::string& startupId, const std::string& token);
 
+// Brings the window in front of `sibling` through the window manager, by the restack request
+// pagers send (_NET_RESTACK_WINDOW): unlike a plain raise, which xfwm4 takes for a request to
+// give the window the keys, it only restacks. False where that cannot be asked (no window
+// manager, no X11): the caller raises the window itself.
+bool restackAbove(QWidget* window, QWidget* sibling);
+
 } // namespace platform::qt
