@@ -156,7 +156,11 @@ def found_again(strip, keyboard, args):
            f"focus on {focused()}")
 
     click_strip(strip)
-    if minimise(keyboard):
+    if minimise(keyboard) and not shown(strip):
+        report("F7 brings back the minimised keyboard", None,
+               "the desktop minimised the strip with its keyboard: no key reaches the game "
+               "(started again, it comes back: below)")
+    elif not shown(keyboard):
         key("F7")
         time.sleep(0.5)
         report("F7 brings back the minimised keyboard", shown(keyboard) and focused() == "Form1",
