@@ -146,9 +146,10 @@ void QtShell::apply() {
             if (c.kind == Change::ControlProps) w->applyControl(*model, c.control);
         }
         // A window shown again that the player or the desktop minimised comes back first.
+        bool restored = false;
         for (const std::string& name : raised)
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible())
-                unminimise(it->second);
+                restored = unminimise(it->second) || restored;
         if (!stacking) raised.clear();
         const QWidget* next = widget(activate);
         const bool nextHasKeys = next && next->isActiveWindow();
@@ -172,11 +173,14 @@ void QtShell::apply() {
             }
         // Window managers raise a window they are asked to activate: the main window that has
         // the keys already is not asked again while a window with a title bar is shown (unless
-        // the desktop started the game again and waits for it to answer).
-        const bool keep = activate == main_ && nextHasKeys && !launch_ && titledWindowShown();
+        // the desktop started the game again and waits for it to answer, or a window came back
+        // from being minimised).
+        const bool keep =
+            activate == main_ && nextHasKeys && !launch_ && !restored && titledWindowShown();
         if (auto it = windows_.find(activate);
             !keep && it != windows_.end() && it->second->isVisible()) {
             if (const std::optional<Launch> launch = std::exchange(launch_, std::nullopt)) {
+                if (it->second->isMinimized()) it->second->activateWhenShown();
                 unminimise(it->second);
                 activateForLaunch(it->second, launch->startupId, launch->activationToken);
             } else {

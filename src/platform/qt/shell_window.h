@@ -28,6 +28,10 @@ public:
     // Makes the window the active one; a window just shown is activated again once it is on
     // the screen, since a window manager may not hand the focus to a window not yet mapped.
     void activate();
+    // The same once the window is next on the screen, for a window brought back from being
+    // minimised: a window manager may hand the focus to a window it restores after the
+    // request that came with it.
+    void activateWhenShown() { activateWhenExposed_ = true; }
     // The model has discarded the window: no further event goes back to it.
     void detach() { attached_ = false; }
     // A pop-up menu took the pointer: the button held on the window is released to the menu.

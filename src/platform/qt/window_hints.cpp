@@ -18,9 +18,11 @@ namespace platform::qt {
 
 // Qt tells the window system: on X11 it maps the minimised window again, which window managers
 // take for the request to restore it.
-void unminimise(QWidget* window) {
+bool unminimise(QWidget* window) {
     const Qt::WindowStates state = window->windowState();
-    if (state & Qt::WindowMinimized) window->setWindowState(state & ~Qt::WindowMinimized);
+    if (!(state & Qt::WindowMinimized)) return false;
+    window->setWindowState(state & ~Qt::WindowMinimized);
+    return true;
 }
 
 #ifdef PIMLET_HAVE_XCB

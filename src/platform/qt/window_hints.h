@@ -24,8 +24,9 @@ void setAllowedFunctions(QWidget* window, bool titleBar, bool closes);
 void clearTitle(QWidget* window);
 
 // Every show of a window shows it: one the player or the desktop minimised comes back as it
-// was. For a hidden window only its state changes, so that it is not mapped minimised.
-void unminimise(QWidget* window);
+// was. For a hidden window only its state changes, so that it is not mapped minimised. True
+// when the window was minimised.
+bool unminimise(QWidget* window);
 
 // Makes the window the active one for a start of the program that the player just asked for
 // (the desktop menu, a terminal) and that handed over to this one. Window managers that prevent
