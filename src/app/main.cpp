@@ -35,6 +35,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #ifdef _WIN32
@@ -121,11 +122,11 @@ int main(int argc, char** argv) {
     preferX11();
 #ifndef _WIN32
     // Without a display the toolkit would abort the program with a message of its own.
-    platform::SystemDisplayProbe probe;
+    auto probe = std::make_unique<platform::SystemDisplayProbe>();
     const platform::DisplayEnvironment display{
         environment("QT_QPA_PLATFORM"), environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
         environment("XDG_RUNTIME_DIR"), environment("XDG_SESSION_TYPE")};
-    if (const auto missing = platform::missingDisplay(display, probe)) {
+    if (const auto missing = platform::missingDisplay(display, *probe)) {
         std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
@@ -137,6 +138,9 @@ int main(int argc, char** argv) {
     // Qt sees no argument: they are all the game's own, and none of them is one of Qt's.
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+#ifndef _WIN32
+    probe.reset(); // the toolkit has its own connection now
+#endif
     // The windows name the desktop entry, so that docks and task bars group them with their
     // launcher: WM_CLASS on X11 matches the entry's StartupWMClass, the desktop file name
     // serves Wayland.

@@ -74,11 +74,19 @@ std::optional<std::string> missingDisplay(const DisplayEnvironment& env, Display
 
 #ifndef _WIN32
 
+SystemDisplayProbe::~SystemDisplayProbe() {
+    if (held_) xcb_disconnect(static_cast<xcb_connection_t*>(held_));
+}
+
 bool SystemDisplayProbe::x11Answers(const std::string& display) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-    const bool answers = xcb_connection_has_error(c) == 0;
-    xcb_disconnect(c);
-    return answers;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return false;
+    }
+    if (held_) xcb_disconnect(static_cast<xcb_connection_t*>(held_));
+    held_ = c;
+    return true;
 }
 
 bool SystemDisplayProbe::waylandAnswers(const std::string& socketPath) {

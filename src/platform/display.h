@@ -25,12 +25,21 @@ public:
 };
 
 #ifndef _WIN32
-// The real servers, asked directly: a connection opened and closed at once. (Windows always
-// has its desktop, and nothing to ask.)
+// The real servers, asked directly. (Windows always has its desktop, and nothing to ask.) An X
+// server that answered keeps this connection until the probe goes: an X server whose last
+// client leaves resets itself, which would keep the toolkit's own connection waiting some
+// 35 ms, so the probe should go once the toolkit is connected.
 class SystemDisplayProbe final : public DisplayProbe {
 public:
+    SystemDisplayProbe() = default;
+    SystemDisplayProbe(const SystemDisplayProbe&) = delete;
+    SystemDisplayProbe& operator=(const SystemDisplayProbe&) = delete;
+    ~SystemDisplayProbe() override;
     bool x11Answers(const std::string& display) override;
     bool waylandAnswers(const std::string& socketPath) override;
+
+private:
+    void* held_ = nullptr; // the X connection that answered
 };
 #endif
 
