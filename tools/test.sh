@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds Pimlet and runs every test. The end-to-end tests
-# start X servers of their own (Xvfb), whether or not there is a display.
+# Sets up a fresh Debian 12 machine, builds Pimlet and runs every test, also those of the
+# Windows build under wine. The end-to-end tests start X servers of their own (Xvfb), whether or
+# not there is a display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +11,13 @@ cmake --build --preset default -j"$(nproc)"
 
 # The game alone as a distribution builds and packages it.
 tools/check-package.sh
+
+# The Windows build (Qt's base and SQLite cross-built once from Debian's sources and kept in
+# build/windows/deps, then the game and its zip) and its tests under wine: the toolkit-neutral
+# ones, the shell's under the windows platform on an X server of their own, and one whole game
+# of the zip.
+tools/build-windows.sh
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset windows -j"$(nproc)"
 
 # The sanitizer build, crash injection, soak and fuzzers first, so that the last word is the
 # summary of the whole suite.
