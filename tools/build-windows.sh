@@ -122,7 +122,8 @@ if [ ! -e "$prefix/.gtest-built" ]; then
 fi
 
 # Qt's base: core, gui, widgets, network (for the local socket a second start hands over
-# through), the windows platform plugin and the gif and ico image plugins, built with Debian's
+# through), the windows platform plugin and the gif and ico image plugins (the Direct2D one
+# comes along: without it the windows plugin does not link in this version), built with Debian's
 # own moc, rcc and uic (which are of the same version). The stamp holds the configuration: a
 # changed one is built anew, a build cut short goes on where it stopped.
 qt_options=(
@@ -130,7 +131,7 @@ qt_options=(
   -DFEATURE_tabletevent=OFF # Debian's source has no wintab.h
   -DFEATURE_network=ON
   -DFEATURE_sql=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF -DFEATURE_printsupport=OFF
-  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+  -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_vulkan=OFF
   -DFEATURE_jpeg=OFF -DFEATURE_gif=ON -DFEATURE_ico=ON
 )
 qt_stamp=$prefix/.qt-built
