@@ -153,11 +153,30 @@ void QtShell::apply() {
         if (!stacking) raised.clear();
         const QWidget* next = widget(activate);
         const bool nextHasKeys = next && next->isActiveWindow();
-        for (const std::string& name : raisesNeeded(raised, mapped, activate, nextHasKeys))
+        // Window managers raise a window they are asked to activate: the main window that has
+        // the keys already is not asked again while a window with a title bar is shown (unless
+        // the desktop started the game again and waits for it to answer, or a window came back
+        // from minimised, which some window managers hand the keys). The one window with a
+        // title bar the round mapped is raised too, in case the window manager mapped it just
+        // behind the window with the keys; a window manager that takes a raise for an
+        // activation does not for the window it mapped last.
+        const bool keep =
+            activate == main_ && nextHasKeys && !launch_ && !restored && titledWindowShown();
+        std::vector<std::string> raises = raisesNeeded(raised, mapped, activate, nextHasKeys);
+        std::string mappedBehind;
+        if (keep && mapped.size() == 1 && std::ranges::find(raises, mapped.front()) == raises.end())
+            if (const Window* shown = desktop_.find(mapped.front());
+                shown && shown->design().frame != WindowFrame::None)
+                raises.push_back(mappedBehind = mapped.front());
+        for (const std::string& name : raises)
             if (auto it = windows_.find(name); it != windows_.end() && it->second->isVisible()) {
-                // The main window keeps the keys but never comes before a window with a title
-                // bar: what the game shows there is there to be read.
+                // The main window never comes before a window with a title bar: what the game
+                // shows there is there to be read.
                 if (name == main_ && titledWindowShown()) continue;
+                if (name == mappedBehind) {
+                    it->second->raise();
+                    continue;
+                }
                 // While the window to be made active has the keys, another window comes in
                 // front by a restack above the frontmost of the others (the window to be made
                 // active follows it anyway): xfwm4 takes a plain raise of a window it did not
@@ -171,12 +190,6 @@ void QtShell::apply() {
                 if (!(nextHasKeys && name != activate && front && restackAbove(it->second, front)))
                     it->second->raise();
             }
-        // Window managers raise a window they are asked to activate: the main window that has
-        // the keys already is not asked again while a window with a title bar is shown (unless
-        // the desktop started the game again and waits for it to answer, or a window came back
-        // from being minimised).
-        const bool keep =
-            activate == main_ && nextHasKeys && !launch_ && !restored && titledWindowShown();
         if (auto it = windows_.find(activate);
             !keep && it != windows_.end() && it->second->isVisible()) {
             if (const std::optional<Launch> launch = std::exchange(launch_, std::nullopt)) {
