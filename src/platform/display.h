@@ -25,7 +25,7 @@ public:
 };
 
 #ifndef _WIN32
-// The real servers, asked directly. (Windows always has its desktop, and nothing to ask.) An X
+// The real servers, asked directly. (On Windows the desktop is there, with nothing to ask.) An X
 // server that answered keeps this connection until the probe goes: an X server whose last
 // client leaves resets itself, which would keep the toolkit's own connection waiting some
 // 35 ms, so the probe should go once the toolkit is connected.
