@@ -10,24 +10,6 @@ here=$(dirname "$0")
 start_x_server
 start_window_manager openbox
 
-# Qt's menu is a window of the game's class that the window manager does not manage.
-menus() {
-  local w info
-  for w in $(xdotool search --onlyvisible --class pimlet 2>/dev/null); do
-    info=$(xwininfo -id "$w" 2>/dev/null) || continue
-    [[ $info == *"Override Redirect State: yes"* ]] && echo "$w"
-  done
-  return 0
-}
-right_click_strip() {
-  eval "$(geometry_of "$main_window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  for _ in $(seq 50); do
-    [ -n "$(menus)" ] && sleep 0.3 && return 0
-    sleep 0.05
-  done
-  fail "a right-click on the strip opened no menu"
-}
 ended_by_sigterm() {
   local pid=$1 what=$2 status=0
   kill -TERM "$pid"

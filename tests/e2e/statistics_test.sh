@@ -13,27 +13,6 @@ start_x_server
 start_window_manager openbox
 start_game "$binary" "$source_dir"/assets/*.gif
 
-# Qt's menu is a window of the game's class that the window manager does not manage.
-# A window that goes during the search (the last menu) fails it: the callers look again.
-menus() {
-  local w info
-  for w in $(xdotool search --onlyvisible --class pimlet 2>/dev/null); do
-    info=$(xwininfo -id "$w" 2>/dev/null) || continue
-    [[ $info == *"Override Redirect State: yes"* ]] && echo "$w"
-  done
-  return 0
-}
-right_click_strip() {
-  eval "$(geometry_of "$main_window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  for _ in $(seq 50); do
-    # Qt takes the keyboard for the menu just after mapping it.
-    [ -n "$(menus)" ] && sleep 0.3 && return 0
-    sleep 0.05
-  done
-  fail "a right-click on the strip opened no menu"
-}
-
 start_play_with_keyboard
 played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 10) || fail "$played"
 typed=$(head -n 1 <<<"$played")
