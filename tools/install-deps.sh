@@ -27,6 +27,8 @@ test_packages=(
   pulseaudio pulseaudio-utils
   # the hand-over's test: a session bus of its own
   dbus-daemon
+  # the tests of minimised windows: a window manager that minimises every window on request
+  xfwm4
   # the art script and the fuzzers
   python3 python3-pil clang libclang-rt-14-dev
   # the packaging check

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starting the game again in the folder where it runs hands over to the running game, under a
-# real window manager (Openbox): the second process ends at once with status 0, and the running
-# game comes to the front, its minimised windows back and the keys on the strip; pimlet --stats
+# real window manager that minimises any window on request (xfwm4): the second process ends at
+# once with status 0, and the running game comes to the front, its minimised windows back and
+# the keys on the strip; pimlet --stats
 # opens the running game's statistics window; a start in another folder is a game of its own.
 # First without a session bus (a lock file and a socket), then on a session bus of the test's
 # own (dbus-daemon), where the game in its data folder owns the desktop id.
@@ -9,7 +10,7 @@ source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
 
-for tool in openbox xev dbus-daemon; do
+for tool in xfwm4 xev dbus-daemon; do
   command -v $tool >/dev/null || {
     echo "SKIP: $tool is needed"
     exit 77
@@ -92,7 +93,7 @@ trial() {
 }
 
 start_x_server
-start_window_manager openbox
+start_window_manager xfwm4
 start_game "$binary" "$source_dir"/assets/*.gif
 trial "without a session bus"
 

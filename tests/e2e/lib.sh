@@ -60,6 +60,11 @@ start_window_manager() {
   case $name in
     # Its stock configuration, whatever the player keeps in theirs.
     openbox) XDG_CONFIG_HOME=$dir openbox --sm-disable >"$dir/log" 2>&1 & ;;
+    # xfwm4 reads its settings over a session bus: one of its own, which the game does not see.
+    xfwm4)
+      env -u DBUS_SESSION_BUS_ADDRESS HOME=$dir XDG_CONFIG_HOME=$dir \
+        dbus-run-session -- xfwm4 --sm-client-disable >"$dir/log" 2>&1 &
+      ;;
     *) fail "no window manager '$name' for the tests" ;;
   esac
   pid=$!

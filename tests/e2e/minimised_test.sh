@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # A window the player minimised comes back with the next show of it, under a real window
-# manager (Openbox): F7 brings back the minimised keyboard with the keys left on the strip (or,
+# manager that minimises any window on request (xfwm4; Openbox offers no minimise for the
+# game's windows): F7 brings back the minimised keyboard with the keys left on the strip (or,
 # where the desktop minimises the strip with its keyboard, a start again brings both), F6 twice
 # the picture window, and F5 there and back every window it hid, none of them minimised.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
 
-command -v openbox >/dev/null || {
-  echo "SKIP: openbox is needed"
+command -v xfwm4 >/dev/null || {
+  echo "SKIP: xfwm4 is needed"
   exit 77
 }
 
@@ -35,15 +36,15 @@ expect_back() {
 }
 
 start_x_server
-start_window_manager openbox
+start_window_manager xfwm4
 start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 xdotool key F7
 keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
   fail "F7 did not show the keyboard"
 
-# The keyboard belongs to the strip: Openbox minimises the strip with it, and then no key
-# reaches the game; starting it again brings both back. Where the strip stays, F7 does.
+# Where the desktop minimises the strip with its keyboard, no key reaches the game and starting
+# it again brings both back; where the strip stays, F7 does.
 minimise "$keyboard" "the keyboard"
 if iconic "$main_window"; then
   (cd "$play" && timeout 10 "$binary" 2>/dev/null) || fail "the start again ended with status $?"
@@ -77,5 +78,5 @@ sleep 0.5
 xdotool key F5
 expect_back "$picture" "F5 there and back: the picture window"
 expect_back "$keyboard" "F5 there and back: the keyboard"
-echo "PASS: the minimised windows come back under Openbox (F6, F5, and F7 or a start again)," \
+echo "PASS: the minimised windows come back under xfwm4 (F6, F5, and F7 or a start again)," \
   "the keys on the strip"

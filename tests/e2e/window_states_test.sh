@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# What the window manager is told about the game's windows: every one a normal window, the strip kept out of the taskbar and the pager by its
-# window state, the other windows out of the taskbar; a window with a title bar may be moved
-# and closed and nothing else, the strip only closed (its close ends the game); a window shown
+# What the window manager is told about the game's windows: every one a normal window (under
+# Openbox a toolbar, the one kind it offers no minimise for), the strip kept out of the taskbar
+# and the pager by its window state, the other windows out of the taskbar; a window with a title
+# bar may be moved and closed and nothing else, the strip only closed (its close ends the game),
+# and the window manager offers no more; a window shown
 # by a key comes to the front in the order of the key's command, the strip last, except that
 # the windows with a title bar stay in front of the strip. A third argument names the window
 # manager (openbox); without it the X server is bare.
@@ -15,14 +17,17 @@ atoms_of() {
   xprop -id "$1" "$2" | sed -n 's/^[^=]*= //p' | tr -d ' ' | tr ',' '\n'
 }
 
-# expect_states WINDOW WHAT STATES...: the window is a normal one with exactly these of the two
-# skip states.
+kind=_NET_WM_WINDOW_TYPE_NORMAL
+[ "$window_manager" = openbox ] && kind=_NET_WM_WINDOW_TYPE_TOOLBAR
+
+# expect_states WINDOW WHAT STATES...: the window is of the kind above, with exactly these of
+# the two skip states.
 expect_states() {
   local window=$1 what=$2
   shift 2
   local types states
   types=$(atoms_of "$window" _NET_WM_WINDOW_TYPE)
-  grep -qx _NET_WM_WINDOW_TYPE_NORMAL <<<"$types" || fail "$what is not a normal window: $types"
+  grep -qx "$kind" <<<"$types" || fail "$what is not of the kind $kind: $types"
   ! grep -qx _NET_WM_WINDOW_TYPE_UTILITY <<<"$types" || fail "$what is a utility window"
   states=$(atoms_of "$window" _NET_WM_STATE | grep SKIP | sort | tr '\n' ' ')
   [ "$states" = "$* " ] || fail "$what has the states '$states', not '$* '"
@@ -46,16 +51,21 @@ expect_decorations() {
   [ "$hints" = "0x3, $3, $4, 0x0, 0x0" ] || fail "$2 has the Motif hints '$hints'"
 }
 
-# expect_move_and_close WINDOW WHAT: under a window manager, a window it offers neither
-# resizing nor maximising.
-expect_move_and_close() {
-  expect_decorations "$1" "$2" 0x24 0x1a
+# expect_offers WINDOW WHAT: under a window manager, a window it lets the player close but
+# neither resize, maximise nor minimise.
+expect_offers() {
   [ -z "$window_manager" ] && return 0
   local actions
   actions=$(atoms_of "$1" _NET_WM_ALLOWED_ACTIONS)
   grep -qx _NET_WM_ACTION_CLOSE <<<"$actions" || fail "$2 cannot be closed: $actions"
-  ! grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT)$' <<<"$actions" ||
-    fail "$2 may be resized or maximised: $actions"
+  ! grep -qE '_NET_WM_ACTION_(RESIZE|MAXIMIZE_HORZ|MAXIMIZE_VERT|MINIMIZE)$' <<<"$actions" ||
+    fail "$2 may be resized, maximised or minimised: $actions"
+}
+
+# expect_move_and_close WINDOW WHAT: a window with a title bar.
+expect_move_and_close() {
+  expect_decorations "$1" "$2" 0x24 0x1a
+  expect_offers "$1" "$2"
 }
 
 start_x_server
@@ -63,6 +73,7 @@ start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
 expect_states "$main_window" "the strip" _NET_WM_STATE_SKIP_PAGER _NET_WM_STATE_SKIP_TASKBAR
 expect_decorations "$main_window" "the strip" 0x20 0x0
+expect_offers "$main_window" "the strip"
 
 focus_main
 xdotool key F7
@@ -96,4 +107,4 @@ order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help|$ranking" | cut 
   fail "front to back after F2: $order, not the best ten $ranking before the others"
 active=$(xdotool getactivewindow 2>/dev/null || true)
 [ -z "$window_manager" ] || [ "$active" = "$main_window" ] || fail "F2 took the keys: $active"
-echo "PASS: normal windows with their skip states, move and close only; the windows with a title bar stay before the strip"
+echo "PASS: ${kind#_NET_WM_WINDOW_TYPE_} windows with their skip states, move and close only; the windows with a title bar stay before the strip"

@@ -47,7 +47,7 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 
 struct Atoms {
     xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, activeWindow, startupBegin,
-        startupMore, restack, supportingWm;
+        startupMore, restack, supportingWm, windowType, typeUtility, typeToolbar;
 };
 
 // The program talks to one X server for its whole life.
@@ -62,7 +62,10 @@ const Atoms& atoms(xcb_connection_t* c) {
                          intern(c, "_NET_STARTUP_INFO_BEGIN"),
                          intern(c, "_NET_STARTUP_INFO"),
                          intern(c, "_NET_RESTACK_WINDOW"),
-                         intern(c, "_NET_SUPPORTING_WM_CHECK")};
+                         intern(c, "_NET_SUPPORTING_WM_CHECK"),
+                         intern(c, "_NET_WM_WINDOW_TYPE"),
+                         intern(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
+                         intern(c, "_NET_WM_WINDOW_TYPE_TOOLBAR")};
     return a;
 }
 
@@ -70,6 +73,32 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window) {
     const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
     return g ? g->root : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+using Reply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+Reply property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+               std::uint32_t longs) {
+    return {
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, longs), nullptr),
+        &std::free};
+}
+
+// The window manager's own window, XCB_WINDOW_NONE without one.
+xcb_window_t windowManager(xcb_connection_t* c, xcb_window_t root) {
+    const Reply wm = property(c, root, atoms(c).supportingWm, XCB_ATOM_WINDOW, 1);
+    if (!wm || xcb_get_property_value_length(wm.get()) < 4) return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(wm.get()));
+}
+
+// The name the running window manager gives itself ("Openbox", "KWin"), empty without one.
+std::string windowManagerName(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_window_t wm = windowManager(c, root);
+    if (wm == XCB_WINDOW_NONE) return {};
+    const Reply name = property(c, wm, atoms(c).name, atoms(c).utf8, 64);
+    if (!name) return {};
+    return {static_cast<const char*>(xcb_get_property_value(name.get())),
+            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))};
 }
 
 // The X server's time now: a property changed on a window of a connection of its own, whose
@@ -164,11 +193,7 @@ bool restackAbove(QWidget* window, QWidget* sibling) {
     if (!c) return false;
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Only a window manager answers the request: without one the window is raised plainly.
-    const xcb_get_property_cookie_t check =
-        xcb_get_property(c, 0, rootOf(c, id), atoms(c).supportingWm, XCB_ATOM_WINDOW, 0, 1);
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> wm(
-        xcb_get_property_reply(c, check, nullptr), &std::free);
-    if (!wm || xcb_get_property_value_length(wm.get()) == 0) return false;
+    if (windowManager(c, rootOf(c, id)) == XCB_WINDOW_NONE) return false;
     xcb_client_message_event_t m{};
     m.response_type = XCB_CLIENT_MESSAGE;
     m.format = 32;
@@ -209,8 +234,22 @@ void setAllowedFunctions(QWidget* window, bool titleBar, bool closes) {
         0,
         0,
     };
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        atoms(c).motif, atoms(c).motif, 32, 5, hints);
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms(c).motif, atoms(c).motif, 32, 5, hints);
+    // Openbox and kwin take no minimise away for the hints: they offer it for every normal
+    // window that takes keys. The window's kind, read when it is mapped, does: a toolbar on
+    // Openbox (which then also drops fullscreen and the maximise button it draws on fixed
+    // windows), a utility window on kwin (where a toolbar could not be closed). kwin's Alt+Tab
+    // lists normal windows only, so the main window stays one there, minimise and all. xfwm4
+    // and mutter follow the hints and would draw those kinds without a close box or a frame:
+    // every window stays normal there.
+    const std::string wm = windowManagerName(c, rootOf(c, id));
+    const xcb_atom_t kind = wm == "Openbox"           ? atoms(c).typeToolbar
+                            : wm == "KWin" && !closes ? atoms(c).typeUtility
+                                                      : xcb_atom_t{XCB_ATOM_NONE};
+    if (kind != XCB_ATOM_NONE)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms(c).windowType, XCB_ATOM_ATOM, 32, 1,
+                            &kind);
 }
 
 void clearTitle(QWidget* window) {

@@ -17,7 +17,8 @@ void setSkipStates(QWidget* window, bool skipTaskbar, bool skipPager);
 // What the window manager may do with a window, set once the real window exists: move and
 // close for a window with a close box, nothing for one without a title bar, except that a
 // window with `closes` set (the main window, whose close request ends the game, as the desktop's
-// Alt+F4 does) keeps close.
+// Alt+F4 does) keeps close. Where the window manager reads that from the window's kind
+// instead (Openbox, kwin), the window gets the kind too.
 void setAllowedFunctions(QWidget* window, bool titleBar, bool closes);
 
 // A window without a caption has an empty title; Qt would give it the program's name.
