@@ -102,6 +102,41 @@ def frame_top(window):
     return int(extents.split("=")[1].split(",")[2])
 
 
+def offers(window):
+    """What the desktop lets the player do with the window (_NET_WM_ALLOWED_ACTIONS)."""
+    out = run(["xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"])
+    if "=" not in out:
+        return set()
+    return {a.strip().replace("_NET_WM_ACTION_", "") for a in out.split("=", 1)[1].split(",")}
+
+
+# What a fixed window with a close box, or one without a title bar, must not offer.
+NOT_OFFERED = {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE"}
+
+
+def report_offers(check, offered):
+    """Reports what the desktop offers beyond close and move: offered maps a window's label to
+    offers() of it, read while it was on the screen."""
+    if not window_manager():
+        report(check, None, "no window manager")
+        return
+    wrong = {label: sorted(actions & NOT_OFFERED) for label, actions in offered.items()}
+    plain = "nothing more than close, move and the desktop's own"
+    report(check, not any(wrong.values()),
+           "; ".join(f"{label}: {', '.join(extra) or plain}" for label, extra in wrong.items()))
+
+
+def stacking():
+    """The game's and other top-level windows from the back to the front."""
+    listed = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+    if "#" in listed:
+        return [int(w, 16) for w in listed.split("#", 1)[1].replace(",", " ").split()]
+    # Without a window manager the windows are the root's children, listed front first.
+    children = [line.split()[0] for line in run(["xwininfo", "-root", "-children"]).splitlines()
+                if line.strip().startswith("0x")]
+    return [int(w, 16) for w in reversed(children)]
+
+
 def drag(x, y, dx, dy):
     """Presses the left button at x, y, moves by dx, dy in steps, and lets go."""
     run(["xdotool", "mousemove", "--sync", str(x), str(y)], display=INPUT)
@@ -355,6 +390,9 @@ def main():
         return 1
     time.sleep(0.8)
     entry_focus = focused()
+    offered = {"results": offers(results_window)}
+    if entry_focus.endswith("without title)"):
+        offered["name entry"] = offers(run(["xdotool", "getwindowfocus", "-f"]))
     report("the name entry has the keys and no title", entry_focus.endswith("without title)"),
            f"focus on {entry_focus}")
     # With an input method, Mozc is in its Japanese mode from the start, for every window.
@@ -378,6 +416,28 @@ def main():
     expected = args.expect_name or args.name
     report("a whole game with the name entry", first.endswith(" " + expected),
            f"typed {len(typed)} letters; first ranking line '{first}'")
+
+    # F2's best ten, to be read: in front of the strip, which keeps the keys.
+    time.sleep(1.0)
+    click_strip(strip)
+    key("F2")
+    time.sleep(1.0)
+    best = find("BEST10")
+    order = stacking()
+    in_front = best is not None and int(best) in order and int(strip) in order and \
+        order.index(int(best)) > order.index(int(strip))
+    report("F2's best ten opens in front of the strip, the keys on the strip",
+           in_front and focused() == "Form1",
+           ("best ten " + ("in front of" if in_front else "behind") + " the strip" if best
+            else "no best ten") + f"; focus on {focused()}")
+    offered["keyboard"] = offers(keyboard)
+    if best:
+        offered["best ten"] = offers(best)
+    report_offers("windows with a title bar offer close and move only", offered)
+    if picture:
+        report_offers("the picture window offers no more", {"picture": offers(picture)})
+    report("what the desktop offers for the strip", None,
+           ", ".join(sorted(offers(strip))) or "nothing")
     return 0
 
 

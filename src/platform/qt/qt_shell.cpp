@@ -174,7 +174,7 @@ void QtShell::apply() {
                 // shows there is there to be read.
                 if (name == main_ && titledWindowShown()) continue;
                 if (name == mappedBehind) {
-                    it->second->raise();
+                    it->second->raiseNowAndWhenShown();
                     continue;
                 }
                 // While the window to be made active has the keys, another window comes in

@@ -92,11 +92,11 @@ QRect pixels(const Rect& r) {
 }
 
 Qt::WindowFlags flagsFor(const WindowDesign& d) {
-    // Every window is a normal one: window managers treat utility windows as helpers of some
-    // other window, and some never give them the keyboard. X11 keeps them out of the taskbar
-    // by their window state instead; on Windows a tool window is the way to do that. No window
-    // is a dialog of the strip either: Openbox minimises a window together with the windows it
-    // belongs to, so the strip would go with a minimised keyboard.
+    // Every window is a normal one to Qt, which would make a tool window a dialog of another
+    // window (setAllowedFunctions gives it the kind a window manager needs). X11 keeps the
+    // windows out of the taskbar by their window state instead; on Windows a tool window is the
+    // way to do that. No window is a dialog of the strip either: Openbox minimises a window
+    // together with the windows it belongs to, so the strip would go with a minimised keyboard.
 #ifdef Q_OS_WIN
     const Qt::WindowFlags base = d.inTaskbar ? Qt::Window : Qt::Tool;
 #else
@@ -157,6 +157,8 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     // The real window exists from here on, so that its title and states can be set before
     // it is first shown.
     winId();
+    // Qt tells a widget nothing of its window's exposure.
+    windowHandle()->installEventFilter(this);
     setAllowedFunctions(this, model.design().frame != WindowFrame::None, model.design().main);
     setAutoFillBackground(true);
     setFont(toQFont(model.design().font));
@@ -463,15 +465,23 @@ void ShellWindow::activate() {
     activateWhenExposed_ = !isActiveWindow();
 }
 
+void ShellWindow::raiseNowAndWhenShown() {
+    raise();
+    raiseWhenExposed_ = !windowHandle()->isExposed();
+}
+
+// The window is on the screen: its window manager has mapped it.
+void ShellWindow::exposed() {
+    if (!attached_) return;
+    // The window manager's frame is known from here on.
+    if (std::exchange(checkFrameWhenExposed_, false)) keepInsideScreen();
+    if (std::exchange(raiseWhenExposed_, false)) raise();
+    if (std::exchange(activateWhenExposed_, false) && shell_.desktop().activeWindow() == name_)
+        activateWindow();
+}
+
 bool ShellWindow::event(QEvent* e) {
     if (e->type() == QEvent::Paint) shell_.painting();
-    // The window manager's frame is known once the window is on the screen.
-    if (e->type() == QEvent::Expose && std::exchange(checkFrameWhenExposed_, false) && attached_)
-        keepInsideScreen();
-    if (e->type() == QEvent::Expose && activateWhenExposed_) {
-        activateWhenExposed_ = false;
-        if (attached_ && shell_.desktop().activeWindow() == name_) activateWindow();
-    }
     if (attached_ && e->type() == QEvent::WindowActivate)
         shell_.deliver([&] { shell_.desktop().userActivated(name_); });
     else if (attached_ && e->type() == QEvent::WindowDeactivate &&
@@ -481,6 +491,10 @@ bool ShellWindow::event(QEvent* e) {
 }
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == windowHandle()) {
+        if (e->type() == QEvent::Expose && windowHandle()->isExposed()) exposed();
+        return false;
+    }
     for (std::size_t i = 0; i < children_.size(); ++i) {
         if (children_[i] != watched) continue;
         if (e->type() == QEvent::KeyPress) {

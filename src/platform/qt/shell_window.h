@@ -32,6 +32,9 @@ public:
     // minimised: a window manager may hand the focus to a window it restores after the
     // request that came with it.
     void activateWhenShown() { activateWhenExposed_ = true; }
+    // Raises the window now and once more when it is on the screen: mutter stacks a window it
+    // maps without the keys just behind the window that has them, after any raise before.
+    void raiseNowAndWhenShown();
     // The model has discarded the window: no further event goes back to it.
     void detach() { attached_ = false; }
     // A pop-up menu took the pointer: the button held on the window is released to the menu.
@@ -79,6 +82,7 @@ private:
     void report(QPoint topLeft);
     // A window whose design place lies partly off the screen's available area is moved in.
     void keepInsideScreen();
+    void exposed();
     void keyDown(const std::string& control, QKeyEvent* e);
 
     QtShell& shell_;
@@ -95,6 +99,7 @@ private:
     bool movedWhileHeld_ = false;
     bool checkFrameWhenExposed_ = true;
     bool activateWhenExposed_ = false;
+    bool raiseWhenExposed_ = false;
 };
 
 } // namespace platform::qt
