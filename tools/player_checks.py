@@ -417,8 +417,11 @@ def main():
     report("a whole game with the name entry", first.endswith(" " + expected),
            f"typed {len(typed)} letters; first ranking line '{first}'")
 
-    # F2's best ten, to be read: in front of the strip, which keeps the keys.
     time.sleep(1.0)
+    report("the keys back on the strip after the name entry", focused() == "Form1",
+           f"focus on {focused()}")
+
+    # F2's best ten, to be read: in front of the strip, which keeps the keys.
     click_strip(strip)
     key("F2")
     time.sleep(1.0)

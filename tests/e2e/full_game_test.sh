@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays a whole game through the real binary: F7 shows the keyboard, F1 starts, the letters are
 # read off the keyboard window and typed; then the results window opens, the name is typed into
-# the name entry, and the ranking file stores it in first place. A third argument names the
-# window manager to play under (openbox); without it the X server is bare.
+# the name entry, the ranking file stores it in first place, and the keys are back on the strip:
+# F2 there shows the best ten. A third argument names the window manager to play under (openbox,
+# xfwm4); without it the X server is bare.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
@@ -37,4 +38,11 @@ lines=$(wc -l <"$play/pimlet.log")
 [ "$lines" -eq 101 ] || fail "the ranking file has $lines lines"
 crlf=$(grep -c $'\r$' "$play/pimlet.log")
 [ "$crlf" -eq 101 ] || fail "only $crlf lines end CR LF"
-echo "PASS: typed $typed; stored '$first'"
+# No click: the window manager hands the keys back as the name entry goes.
+for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$main_window" ] && break; sleep 0.05; done
+[ "$(xdotool getwindowfocus)" = "$main_window" ] ||
+  fail "after the name entry the keys are on $(xdotool getwindowfocus), not on the strip"
+xdotool key F2
+timeout 5 xdotool search --sync --onlyvisible --name '^BEST10$' >/dev/null ||
+  fail "F2 after the name entry showed no best ten"
+echo "PASS: typed $typed; stored '$first'; the keys back on the strip"

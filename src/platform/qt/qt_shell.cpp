@@ -3,7 +3,7 @@
 #include "platform/qt/shell_window.h"
 #include "platform/qt/window_hints.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
 
 #include <algorithm>
@@ -101,6 +101,20 @@ void QtShell::apply() {
                 raised.push_back(c.window);
         }
 
+        // The window with the keys goes in this round and one already shown takes them over:
+        // the keys go first. A window manager that sees the window with the keys go hands them
+        // to a window of its choosing, and xfwm4 may then leave them with none, to its mind
+        // with the window the game asked for.
+        bool handedFirst = false;
+        if (auto it = windows_.find(activate); !launch_ && it != windows_.end() &&
+                                               it->second->isVisible() &&
+                                               !it->second->isActiveWindow())
+            if (const Window* next = desktop_.find(activate); next && next->visible())
+                if (keysHolderGoes(changes)) {
+                    it->second->activate();
+                    handedFirst = true;
+                }
+
         const bool stacking = stacking_;
         std::vector<std::string> mapped; // in the order the shell maps them
         for (const Change& c : changes) {
@@ -191,7 +205,7 @@ void QtShell::apply() {
                     it->second->raise();
             }
         if (auto it = windows_.find(activate);
-            !keep && it != windows_.end() && it->second->isVisible()) {
+            !keep && !handedFirst && it != windows_.end() && it->second->isVisible()) {
             if (const std::optional<Launch> launch = std::exchange(launch_, std::nullopt)) {
                 if (it->second->isMinimized()) it->second->activateWhenShown();
                 unminimise(it->second);
@@ -202,6 +216,17 @@ void QtShell::apply() {
         }
     }
     applying_ = false;
+}
+
+bool QtShell::keysHolderGoes(const std::vector<Change>& changes) const {
+    const QWidget* holder = QApplication::activeWindow();
+    if (!holder) return false;
+    return std::ranges::any_of(changes, [&](const Change& c) {
+        const auto it = windows_.find(c.window);
+        if (it == windows_.end() || it->second.data() != holder) return false;
+        const Window* model = desktop_.find(c.window);
+        return c.kind == Change::Discarded || !model || !model->visible();
+    });
 }
 
 // Qt's own menu, so that it looks and behaves as every other menu of the desktop. The items

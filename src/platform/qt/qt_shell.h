@@ -88,6 +88,8 @@ private:
     void showMenu(const PopupMenu& m);
     // Whether a window with a title bar other than the main window is on the screen.
     bool titledWindowShown() const;
+    // Whether the window that has the keys is hidden or discarded by these changes.
+    bool keysHolderGoes(const std::vector<Change>& changes) const;
 
     Desktop& desktop_;
     Scheduler& scheduler_;
