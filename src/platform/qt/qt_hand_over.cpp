@@ -3,14 +3,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QStandardPaths>
 
 #include <memory>
 
 #ifdef _WIN32
+#include <QLocalServer>
+#include <QLocalSocket>
+
 #include <windows.h>
+#else
+#include "platform/qt/posix_local_socket.h"
 #endif
 
 #ifdef PIMLET_HAVE_DBUS
@@ -98,8 +101,8 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
 }
 
 QtHandOver::~QtHandOver() {
-    if (server_) server_->close(); // removes the socket file
 #ifdef _WIN32
+    if (server_) server_->close();
     if (mutex_) CloseHandle(mutex_);
 #endif
 }
@@ -205,16 +208,19 @@ bool QtHandOver::claimSocket() {
         return false;
     }
 #endif
+    if (const std::string why = listenOnSocket(); !why.empty())
+        diagnostics_.warn("a later start of the game cannot reach this one: " + why);
+    return true; // the folder is this copy's all the same
+}
+
+#ifdef _WIN32
+
+std::string QtHandOver::listenOnSocket() {
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(socketPath_); // left by a copy that ended without closing it
-    if (!server_->listen(socketPath_)) {
-        diagnostics_.warn("a later start of the game cannot reach this one: " +
-                          server_->errorString().toStdString());
-        return true; // the folder is this copy's all the same
-    }
+    if (!server_->listen(socketPath_)) return server_->errorString().toStdString();
     connect(server_, &QLocalServer::newConnection, this, &QtHandOver::answer);
-    return true;
+    return {};
 }
 
 void QtHandOver::answer() {
@@ -248,6 +254,19 @@ bool QtHandOver::overSocket(const Launch& launch) {
         reply += socket.readAll();
     return reply.startsWith("ok\n");
 }
+
+#else
+
+std::string QtHandOver::listenOnSocket() {
+    server_ = new PosixLocalServer([this](const QByteArray& text) { arrive(decode(text)); }, this);
+    return server_->listen(socketPath_);
+}
+
+bool QtHandOver::overSocket(const Launch& launch) {
+    return sendToLocalServer(socketPath_, encode(launch), answerWait);
+}
+
+#endif
 
 } // namespace platform::qt
 

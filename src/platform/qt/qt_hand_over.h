@@ -14,6 +14,8 @@ class QLocalServer;
 
 namespace platform::qt {
 
+class PosixLocalServer;
+
 // The desktop's way first: on the session bus the folder's copy owns a name (the desktop id
 // for the data folder the desktop menu starts the game in) and offers the desktop's
 // org.freedesktop.Application there, which a later start calls: Activate, or ActivateAction
@@ -37,17 +39,20 @@ private:
     bool claimBus();
     bool overBus(const Launch& launch);
     bool claimSocket();
+    // Takes launches on the socket from now on; empty, or why it cannot.
+    std::string listenOnSocket();
     bool overSocket(const Launch& launch);
-    void answer();
 
     QString busName_;
     QString socketPath_;
 #ifdef _WIN32
+    void answer();
     void* mutex_ = nullptr; // the folder's, held while this copy runs
+    QLocalServer* server_ = nullptr;
 #else
     std::unique_ptr<QLockFile> lock_;
+    PosixLocalServer* server_ = nullptr; // removes its socket file when this copy ends
 #endif
-    QLocalServer* server_ = nullptr;
     Diagnostics& diagnostics_;
     std::function<void(const Launch&)> arrived_;
 };

@@ -106,9 +106,9 @@ void QtShell::apply() {
         // to a window of its choosing, and xfwm4 may then leave them with none, to its mind
         // with the window the game asked for.
         bool handedFirst = false;
-        if (auto it = windows_.find(activate); !launch_ && it != windows_.end() &&
-                                               it->second->isVisible() &&
-                                               !it->second->isActiveWindow())
+        if (auto it = activate.empty() ? windows_.end() : windows_.find(activate);
+            !launch_ && it != windows_.end() && it->second->isVisible() &&
+            !it->second->isActiveWindow())
             if (const Window* next = desktop_.find(activate); next && next->visible())
                 if (keysHolderGoes(changes)) {
                     it->second->activate();

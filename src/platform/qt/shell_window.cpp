@@ -157,8 +157,8 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     // The real window exists from here on, so that its title and states can be set before
     // it is first shown.
     winId();
-    // Qt tells a widget nothing of its window's exposure.
-    windowHandle()->installEventFilter(this);
+    window_ = windowHandle();
+    whenExposed(checkFrameWhenExposed_);
     setAllowedFunctions(this, model.design().frame != WindowFrame::None, model.design().main);
     setAutoFillBackground(true);
     setFont(toQFont(model.design().font));
@@ -462,12 +462,26 @@ void ShellWindow::keepInsideScreen() {
 void ShellWindow::activate() {
     unminimise(this);
     activateWindow();
-    activateWhenExposed_ = !isActiveWindow();
+    if (isActiveWindow())
+        activateWhenExposed_ = false;
+    else
+        whenExposed(activateWhenExposed_);
 }
 
 void ShellWindow::raiseNowAndWhenShown() {
     raise();
-    raiseWhenExposed_ = !windowHandle()->isExposed();
+    if (!window_->isExposed()) whenExposed(raiseWhenExposed_);
+}
+
+void ShellWindow::activateWhenShown() {
+    whenExposed(activateWhenExposed_);
+}
+
+// Qt tells a widget nothing of its window's exposure: the real window is watched while a step
+// waits for it, and only then, the keys of a game passing by it.
+void ShellWindow::whenExposed(bool& step) {
+    step = true;
+    window_->installEventFilter(this);
 }
 
 // The window is on the screen: its window manager has mapped it.
@@ -478,6 +492,7 @@ void ShellWindow::exposed() {
     if (std::exchange(raiseWhenExposed_, false)) raise();
     if (std::exchange(activateWhenExposed_, false) && shell_.desktop().activeWindow() == name_)
         activateWindow();
+    window_->removeEventFilter(this);
 }
 
 bool ShellWindow::event(QEvent* e) {
@@ -491,8 +506,8 @@ bool ShellWindow::event(QEvent* e) {
 }
 
 bool ShellWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == windowHandle()) {
-        if (e->type() == QEvent::Expose && windowHandle()->isExposed()) exposed();
+    if (watched == window_) {
+        if (e->type() == QEvent::Expose && window_->isExposed()) exposed();
         return false;
     }
     for (std::size_t i = 0; i < children_.size(); ++i) {
