@@ -157,8 +157,9 @@ ShellWindow::ShellWindow(QtShell& shell, const Window& model, bool activate)
     // The real window exists from here on, so that its title and states can be set before
     // it is first shown.
     winId();
+    // Qt tells a widget nothing of its window's exposure.
     window_ = windowHandle();
-    whenExposed(checkFrameWhenExposed_);
+    window_->installEventFilter(this);
     setAllowedFunctions(this, model.design().frame != WindowFrame::None, model.design().main);
     setAutoFillBackground(true);
     setFont(toQFont(model.design().font));
@@ -462,26 +463,12 @@ void ShellWindow::keepInsideScreen() {
 void ShellWindow::activate() {
     unminimise(this);
     activateWindow();
-    if (isActiveWindow())
-        activateWhenExposed_ = false;
-    else
-        whenExposed(activateWhenExposed_);
+    activateWhenExposed_ = !isActiveWindow();
 }
 
 void ShellWindow::raiseNowAndWhenShown() {
     raise();
-    if (!window_->isExposed()) whenExposed(raiseWhenExposed_);
-}
-
-void ShellWindow::activateWhenShown() {
-    whenExposed(activateWhenExposed_);
-}
-
-// Qt tells a widget nothing of its window's exposure: the real window is watched while a step
-// waits for it, and only then, the keys of a game passing by it.
-void ShellWindow::whenExposed(bool& step) {
-    step = true;
-    window_->installEventFilter(this);
+    raiseWhenExposed_ = !window_->isExposed();
 }
 
 // The window is on the screen: its window manager has mapped it.
@@ -492,7 +479,6 @@ void ShellWindow::exposed() {
     if (std::exchange(raiseWhenExposed_, false)) raise();
     if (std::exchange(activateWhenExposed_, false) && shell_.desktop().activeWindow() == name_)
         activateWindow();
-    window_->removeEventFilter(this);
 }
 
 bool ShellWindow::event(QEvent* e) {

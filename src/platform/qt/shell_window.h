@@ -31,7 +31,7 @@ public:
     // The same once the window is next on the screen, for a window brought back from being
     // minimised: a window manager may hand the focus to a window it restores after the
     // request that came with it.
-    void activateWhenShown();
+    void activateWhenShown() { activateWhenExposed_ = true; }
     // Raises the window now and once more when it is on the screen: mutter stacks a window it
     // maps without the keys just behind the window that has them, after any raise before.
     void raiseNowAndWhenShown();
@@ -82,7 +82,6 @@ private:
     void report(QPoint topLeft);
     // A window whose design place lies partly off the screen's available area is moved in.
     void keepInsideScreen();
-    void whenExposed(bool& step);
     void exposed();
     void keyDown(const std::string& control, QKeyEvent* e);
 
@@ -98,7 +97,7 @@ private:
     bool placing_ = false;         // the move events of the shell's own calls
     bool held_ = false;            // a mouse button is down on the window
     bool movedWhileHeld_ = false;
-    bool checkFrameWhenExposed_ = false;
+    bool checkFrameWhenExposed_ = true;
     bool activateWhenExposed_ = false;
     bool raiseWhenExposed_ = false;
     QWindow* window_ = nullptr; // the real window, watched for its exposure
