@@ -99,13 +99,15 @@ focus_main() {
 }
 
 # Shows the keyboard window, whose id goes to $keyboard for the players that read the letters
-# off it, and starts a game from the strip: on return the first letter is wanted.
+# off it, and starts a game from the strip: on return the first letter is wanted. The strip gets
+# the keys by focus_main, or by the function named: start_play_with_keyboard [FOCUS_FUNCTION]
 start_play_with_keyboard() {
-  focus_main
+  local focus=${1:-focus_main}
+  $focus
   xdotool key F7
   keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
     fail "F7 did not show the keyboard"
-  focus_main
+  $focus
   xdotool key F1
   sleep 4.3 # the countdown: 3, 2, 1, then the letters
 }

@@ -39,13 +39,7 @@ focus_main_under_wine() {
   xdotool windowactivate --sync "$main_window" 2>/dev/null
   sleep 0.5
 }
-focus_main_under_wine
-xdotool key F7
-keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-  fail "F7 did not show the keyboard"
-focus_main_under_wine
-xdotool key F1
-sleep 4.3 # the countdown: 3, 2, 1, then the letters
+start_play_with_keyboard focus_main_under_wine
 
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
