@@ -4,8 +4,8 @@
 // does: the same eight characters ("00:12:03") in the same place, size, font and alignment as
 // the game's time label. --timer-digits is the first yardstick instead: a one- or two-digit
 // count in the default font of the last cell.
-#include "platform/design.h"
-#include "platform/qt/look.h"
+#include "model/design.h"
+#include "shell/look.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -26,7 +26,7 @@ QLabel* timeLabel(QWidget* parent) {
     label->setAutoFillBackground(true);
     label->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     label->setGeometry(128, 16, 41, 9);
-    QFont font = platform::qt::toQFont({platform::pGothic, 8.25});
+    QFont font = shell::toQFont({model::pGothic, 8.25});
     while (font.pixelSize() > 7 &&
            QFontMetrics(font).horizontalAdvance(label->text()) > label->contentsRect().width())
         font.setPixelSize(font.pixelSize() - 1);
@@ -89,7 +89,7 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    platform::qt::installFontSubstitutes();
+    shell::installFontSubstitutes();
     BareWindow window;
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.contains(QStringLiteral("--timer"))) window.startTimeLabel();

@@ -76,7 +76,7 @@ def read_instructions(bins, folder):
     if not shutil.which("valgrind"):
         return None
     out = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null",
-                          "--toggle-collect=platform::SqliteHistory::statistics()",
+                          "--toggle-collect=services::SqliteHistory::statistics()",
                           str(bins / FILLER), str(folder), "0", "1", "1"],
                          check=True, capture_output=True, text=True).stderr
     collected = [line for line in out.splitlines() if "Collected :" in line]

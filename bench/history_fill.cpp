@@ -9,7 +9,7 @@
 // gives the same games; a second fill adds to the first.
 #include "history_games.h"
 
-#include "platform/sqlite_history.h"
+#include "services/sqlite_history.h"
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +22,7 @@
 
 namespace {
 
-class PrintedDiagnostics final : public platform::Diagnostics {
+class PrintedDiagnostics final : public services::Diagnostics {
 public:
     void warn(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
 };
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, ec);
 
     PrintedDiagnostics diagnostics;
-    platform::SqliteHistory history(folder / platform::historyFileName, diagnostics);
+    services::SqliteHistory history(folder / services::historyFileName, diagnostics);
     const auto before = history.statistics();
     if (!before) return 1;
     const auto start = std::chrono::steady_clock::now();
@@ -57,10 +57,10 @@ int main(int argc, char** argv) {
                         std::chrono::steady_clock::now() - start)
                         .count();
     // The figures read by a store of its own each time, as a program just started reads them.
-    std::optional<platform::Statistics> after;
+    std::optional<services::Statistics> after;
     std::vector<double> readMs;
     for (int i = 0; i < reads; ++i) {
-        platform::SqliteHistory reader(history.file(), diagnostics);
+        services::SqliteHistory reader(history.file(), diagnostics);
         const auto readStart = std::chrono::steady_clock::now();
         after = reader.statistics();
         readMs.push_back(

@@ -24,7 +24,7 @@ std::string neighbourOf(char letter, std::mt19937_64& random) {
 
 } // namespace
 
-std::vector<platform::GameRecord> realisticGames(int count, std::uint64_t seed, int first) {
+std::vector<services::GameRecord> realisticGames(int count, std::uint64_t seed, int first) {
     std::mt19937_64 random(seed);
     std::uniform_int_distribution<int> letterOf(0, 25);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -34,13 +34,13 @@ std::vector<platform::GameRecord> realisticGames(int count, std::uint64_t seed, 
         paceMs[i] = 260 + 260 * unit(random);
         missRate[i] = 0.01 + 0.09 * unit(random);
     }
-    std::vector<platform::GameRecord> games;
+    std::vector<services::GameRecord> games;
     games.reserve(static_cast<std::size_t>(std::max(0, count)));
     for (int n = first; n < first + count; ++n) {
         // Practice pays: a player gets up to a third faster over the first thousands of games.
         const double practice = 1.0 - 0.33 * (1.0 - std::exp(-n / 3000.0));
         std::lognormal_distribution<double> spread(0, 0.35);
-        platform::GameRecord g;
+        services::GameRecord g;
         double totalMs = 0;
         int combo = 0;
         for (int l = 0; l < 51; ++l) {
@@ -64,7 +64,7 @@ std::vector<platform::GameRecord> realisticGames(int count, std::uint64_t seed, 
         }
         g.tenths = static_cast<std::int32_t>(totalMs / 100);
         // A player who practises plays one game in four as 苦手キー練習.
-        if (n % 4 == 3) g.kind = platform::GameKind::Practice;
+        if (n % 4 == 3) g.kind = services::GameKind::Practice;
         games.push_back(std::move(g));
     }
     return games;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/history.h"
+#include "services/history.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,6 +10,6 @@ namespace bench {
 // Games as a player types them: 51 letters drawn evenly, each letter with its own pace and
 // its own share of misses, a miss usually a neighbour on the keyboard, times getting better
 // over the games. The same seed gives the same games.
-std::vector<platform::GameRecord> realisticGames(int count, std::uint64_t seed, int first = 0);
+std::vector<services::GameRecord> realisticGames(int count, std::uint64_t seed, int first = 0);
 
 } // namespace bench

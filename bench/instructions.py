@@ -41,7 +41,7 @@ GAME, BARE, BARE_TIMER = "Pimlet", "bare window", "bare + 100 ms timer"
 PAINT_AND_FLUSH = "QWidgetRepaintManager::paintAndFlush()"
 KEY_EVENT = "QGuiApplicationPrivate::processKeyEvent("
 TIMER_EVENT = "QTimer::timerEvent("
-STATISTICS = "platform::SqliteHistory::statistics()"
+STATISTICS = "services::SqliteHistory::statistics()"
 
 
 def parse_args():

@@ -2,11 +2,11 @@
 // compares the stopwatch with the monotonic clock while the machine is busy or the event loop
 // stalls. Prints one "stopwatch ..." line; exits 1 when the stopwatch is off by more than a tick.
 #include "core/program.h"
-#include "platform/qt/look.h"
-#include "platform/qt/qt_services.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/random.h"
-#include "platform/text_files.h"
+#include "services/random.h"
+#include "services/text_files.h"
+#include "shell/look.h"
+#include "shell/qt_services.h"
+#include "shell/qt_shell.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -92,19 +92,19 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::qt::installFontSubstitutes();
+    shell::installFontSubstitutes();
 
     const std::filesystem::path folder = std::filesystem::current_path();
-    platform::qt::QtBeeper beeper;
-    platform::qt::ExitProcess process;
-    platform::DiskTextFiles files(folder);
-    platform::qt::QtPictures pictures({folder});
-    platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
-    platform::qt::StderrDiagnostics diagnostics;
-    platform::NoHistory history;
-    platform::Desktop desktop;
-    platform::Scheduler scheduler;
-    platform::qt::QtShell shell(desktop, scheduler);
+    shell::QtBeeper beeper;
+    shell::ExitProcess process;
+    services::DiskTextFiles files(folder);
+    shell::QtPictures pictures({folder});
+    services::ClockSeededRandom random(services::ClockSeededRandom::systemClock());
+    shell::StderrDiagnostics diagnostics;
+    services::NoHistory history;
+    model::Desktop desktop;
+    model::Scheduler scheduler;
+    shell::QtShell shell(desktop, scheduler);
     core::Pimlet game{
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
     shell.deliver([&] { core::startProgram(game); });

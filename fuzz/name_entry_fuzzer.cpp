@@ -9,8 +9,8 @@
 #include "ranking_content.h"
 #include "session.h"
 
-#include "platform/codepage.h"
 #include "ranking/rank_file.h"
+#include "services/codepage.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(others == kept, "the other records are kept byte for byte");
     if (printableAscii(name)) require(stored == name, "a plain name is stored as typed");
     if (asCodePoints)
-        require(platform::utf8Length(platform::utf8FromCp932(stored)) == characters,
+        require(services::utf8Length(services::utf8FromCp932(stored)) == characters,
                 "each character typed is one character stored");
     return 0;
 }

@@ -10,8 +10,8 @@
 
 #include "core/completion.h"
 #include "core/stopwatch.h"
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // F2: whatever the file holds, the best ten show as text.
     session.key(113);
-    for (const platform::Control& c : session.ui().window("Dialog3").controls())
+    for (const model::Control& c : session.ui().window("Dialog3").controls())
         require(fuzzing::validUtf8(c.caption()), "the best ten show valid text");
 
     core::GameState& s = session.state();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(lines->size() == 101, "the stored file holds 101 lines");
 
     // The old lines that stay, byte for byte, and the new one: only the 101st line goes.
-    std::vector<std::string> expected = platform::splitLines(file);
+    std::vector<std::string> expected = services::splitLines(file);
     expected.resize(100, ranking::placeholderLine);
     const std::string record = expectedRecord(s) + (named ? " fuzz" : "");
     expected.push_back(record);

@@ -1,27 +1,27 @@
 #include "app/options.h"
 #include "core/program.h"
-#include "platform/display.h"
-#include "platform/game_folder.h"
+#include "services/display.h"
+#include "services/game_folder.h"
 #ifdef PIMLET_SOUND_SERVER
-#include "platform/pulse_beeper.h"
+#include "services/pulse_beeper.h"
 #endif
-#include "platform/history_thread.h"
+#include "services/history_thread.h"
 #ifdef _WIN32
-#include "platform/windows_beeper.h"
+#include "services/windows_beeper.h"
 #endif
-#include "platform/qt/look.h"
-#include "platform/qt/qt_hand_over.h"
-#include "platform/qt/qt_services.h"
-#include "platform/qt/qt_shell.h"
-#include "platform/random.h"
-#include "platform/sqlite_history.h"
-#include "platform/text_files.h"
+#include "services/random.h"
+#include "services/sqlite_history.h"
+#include "services/text_files.h"
+#include "shell/look.h"
+#include "shell/qt_hand_over.h"
+#include "shell/qt_services.h"
+#include "shell/qt_shell.h"
 #include "ui/bring_back.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
 #ifndef _WIN32
-#include "platform/qt/end_signals.h"
+#include "shell/end_signals.h"
 #endif
 
 #include <QApplication>
@@ -57,7 +57,7 @@ std::optional<std::string> environment(const char* name) {
     return qEnvironmentVariable(name).toStdString();
 }
 
-platform::FolderEnvironment folderEnvironment() {
+services::FolderEnvironment folderEnvironment() {
     const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdU16String();
 #ifdef _WIN32
     const auto home = environment("APPDATA");
@@ -122,17 +122,17 @@ int main(int argc, char** argv) {
     preferX11();
 #ifndef _WIN32
     // Without a display the toolkit would abort the program with a message of its own.
-    auto probe = std::make_unique<platform::SystemDisplayProbe>();
-    const platform::DisplayEnvironment display{
+    auto probe = std::make_unique<services::SystemDisplayProbe>();
+    const services::DisplayEnvironment display{
         environment("QT_QPA_PLATFORM"), environment("DISPLAY"), environment("WAYLAND_DISPLAY"),
         environment("XDG_RUNTIME_DIR"), environment("XDG_SESSION_TYPE")};
-    if (const auto missing = platform::missingDisplay(display, *probe)) {
+    if (const auto missing = services::missingDisplay(display, *probe)) {
         std::fprintf(stderr, "%s\n", missing->c_str());
         return 1;
     }
 #endif
     // Read before the toolkit starts, which takes the startup id for itself.
-    const platform::Launch launch{line.options.stats,
+    const services::Launch launch{line.options.stats,
                                   environment("DESKTOP_STARTUP_ID").value_or(""),
                                   environment("XDG_ACTIVATION_TOKEN").value_or("")};
     // Qt sees no argument: they are all the game's own, and none of them is one of Qt's.
@@ -148,42 +148,40 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("org.pimlet.Pimlet"));
     // The game decides when it ends (Alt+F4), never the closing of a window.
     QApplication::setQuitOnLastWindowClosed(false);
-    platform::qt::installFontSubstitutes();
+    shell::installFontSubstitutes();
 
-    const platform::FolderEnvironment where = folderEnvironment();
-    const platform::GameFolder folder = platform::chooseGameFolder(where);
-    platform::qt::ExitProcess process;
-    platform::DiskTextFiles files(folder.files);
-    platform::qt::QtPictures pictures(folder.pictures);
-    platform::ClockSeededRandom random(platform::ClockSeededRandom::systemClock());
-    platform::qt::StderrDiagnostics diagnostics;
+    const services::FolderEnvironment where = folderEnvironment();
+    const services::GameFolder folder = services::chooseGameFolder(where);
+    shell::ExitProcess process;
+    services::DiskTextFiles files(folder.files);
+    shell::QtPictures pictures(folder.pictures);
+    services::ClockSeededRandom random(services::ClockSeededRandom::systemClock());
+    shell::StderrDiagnostics diagnostics;
     // A game already running in this folder takes the start over: it comes to the front.
-    platform::qt::QtHandOver handOver(folder.files, folder.files != where.workingDirectory,
-                                      diagnostics);
+    shell::QtHandOver handOver(folder.files, folder.files != where.workingDirectory, diagnostics);
     if (handOver.handOver(launch)) return 0;
-    platform::qt::QtBeeper bell;
+    shell::QtBeeper bell;
 #ifdef PIMLET_SOUND_SERVER
-    platform::PulseBeeper beeper(bell, diagnostics);
+    services::PulseBeeper beeper(bell, diagnostics);
 #elif defined(_WIN32)
-    platform::WindowsBeeper beeper(bell, diagnostics);
+    services::WindowsBeeper beeper(bell, diagnostics);
 #else
-    platform::Beeper& beeper = bell;
+    services::Beeper& beeper = bell;
 #endif
     // Opened at the first completed game or look at the statistics, not here.
     // Stored on a thread of its own: the game never waits for the disk or another copy. A game
     // that finds the database held by another copy is tried again later, so a store waits for
     // it only briefly, and the figures asked for meanwhile are not held up behind it.
-    platform::SqliteHistory historyFile(folder.files / platform::historyFileName, diagnostics,
-                                        platform::HistoryThread::storeWaitMs);
-    platform::HistoryThread history(historyFile, diagnostics);
+    services::SqliteHistory historyFile(folder.files / services::historyFileName, diagnostics,
+                                        services::HistoryThread::storeWaitMs);
+    services::HistoryThread history(historyFile, diagnostics);
 
-    platform::Desktop desktop;
-    platform::Scheduler scheduler;
-    platform::qt::QtShell shell(desktop, scheduler);
+    model::Desktop desktop;
+    model::Scheduler scheduler;
+    shell::QtShell shell(desktop, scheduler);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();
-        desktop.setScreen(r.width() * platform::twipsPerPixel,
-                          r.height() * platform::twipsPerPixel);
+        desktop.setScreen(r.width() * model::twipsPerPixel, r.height() * model::twipsPerPixel);
     }
 
 #ifdef PIMLET_SOUND_SERVER
@@ -198,7 +196,7 @@ int main(int argc, char** argv) {
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
 #ifndef _WIN32
     // The end of the session or Ctrl+C ends the game as Alt+F4 does, and then by the signal.
-    platform::qt::EndSignals endSignals(
+    shell::EndSignals endSignals(
         [&](int signal) { shell.deliver([&] { ui::endProgram(game, signal); }); });
 #endif
     shell.deliver([&] {
@@ -208,7 +206,7 @@ int main(int argc, char** argv) {
         else
             core::startProgram(game);
     });
-    handOver.listen([&](const platform::Launch& later) {
+    handOver.listen([&](const services::Launch& later) {
         shell.activateFor(later);
         shell.deliver([&] { later.stats ? ui::showStatistics(game) : ui::bringBack(game); });
     });

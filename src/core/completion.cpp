@@ -9,7 +9,7 @@
 
 namespace core {
 
-using namespace platform;
+using namespace model;
 
 WindowDesign resultsWindowDesign() {
     using namespace resultsWindow;

@@ -8,20 +8,20 @@ namespace core {
 
 // The results window, each figure a heading and the bordered value beside it.
 namespace resultsWindow {
-inline constexpr platform::WindowName window{"Dialog"};
-inline constexpr platform::ControlName frame = platform::windowFrame;
-inline constexpr platform::ControlName timeHeading{"Label1"};
-inline constexpr platform::ControlName time{"Label3"};
-inline constexpr platform::ControlName missesHeading{"Label2"};
-inline constexpr platform::ControlName misses{"Label4"};
-inline constexpr platform::ControlName maxComboHeading{"Label5"};
-inline constexpr platform::ControlName maxCombo{"Label6"};
-inline constexpr platform::ControlName speedHeading{"Label7"};
-inline constexpr platform::ControlName speed{"Label8"};
+inline constexpr model::WindowName window{"Dialog"};
+inline constexpr model::ControlName frame = model::windowFrame;
+inline constexpr model::ControlName timeHeading{"Label1"};
+inline constexpr model::ControlName time{"Label3"};
+inline constexpr model::ControlName missesHeading{"Label2"};
+inline constexpr model::ControlName misses{"Label4"};
+inline constexpr model::ControlName maxComboHeading{"Label5"};
+inline constexpr model::ControlName maxCombo{"Label6"};
+inline constexpr model::ControlName speedHeading{"Label7"};
+inline constexpr model::ControlName speed{"Label8"};
 } // namespace resultsWindow
 
 // The results window "成績": time, misses, longest run and letters per second.
-platform::WindowDesign resultsWindowDesign();
+model::WindowDesign resultsWindowDesign();
 void installResultsWindow(Pimlet& g);
 
 // The general decimal text of a number: up to 15 significant digits, no trailing zeros and

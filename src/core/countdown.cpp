@@ -10,7 +10,7 @@
 
 namespace core {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 

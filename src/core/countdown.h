@@ -22,6 +22,6 @@ int drawnLetter(float r, const LetterShares& shares);
 void endFlash(Pimlet& g);
 
 // The fore colour of the five cells at a countdown tick showing this number (0: the letters).
-platform::Colour countdownColour(std::int16_t countdown);
+model::Colour countdownColour(std::int16_t countdown);
 
 } // namespace core

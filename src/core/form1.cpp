@@ -15,7 +15,7 @@
 
 namespace core {
 
-using namespace platform;
+using namespace model;
 using namespace mainWindow;
 
 WindowDesign form1Design() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/design.h"
-#include "platform/names.h"
+#include "model/design.h"
+#include "model/names.h"
 
 namespace core {
 
@@ -9,36 +9,36 @@ struct Pimlet;
 
 // The main window, its controls and its timers.
 namespace mainWindow {
-inline constexpr platform::WindowName window{"Form1"};
+inline constexpr model::WindowName window{"Form1"};
 // The frame of the strip; its caption counts the letters left.
-inline constexpr platform::ControlName frame = platform::windowFrame;
+inline constexpr model::ControlName frame = model::windowFrame;
 // The five letter cells, left to right; the centre one holds the letter to type.
-inline constexpr platform::ControlName cells[] = {
+inline constexpr model::ControlName cells[] = {
     {"Label1"}, {"Label2"}, {"Label3"}, {"Label4"}, {"Label5"},
 };
-inline constexpr platform::ControlName centreCell = cells[2];
-inline constexpr platform::ControlName stopwatch{"Label6"};
-inline constexpr platform::ControlName combo{"Label7"};
+inline constexpr model::ControlName centreCell = cells[2];
+inline constexpr model::ControlName stopwatch{"Label6"};
+inline constexpr model::ControlName combo{"Label7"};
 
 // The cell numbered from 1 at the left.
-constexpr platform::ControlName cell(int number) {
-    return platform::numbered(cells, number, "letter cell");
+constexpr model::ControlName cell(int number) {
+    return model::numbered(cells, number, "letter cell");
 }
 
 // Ends the flash of the centre cell after a hit or a miss.
-inline constexpr platform::TimerName flashTimer{"Timer1"};
-inline constexpr platform::TimerName stopwatchTimer{"Timer2"};
-inline constexpr platform::TimerName countdownTimer{"Timer3"};
-inline constexpr platform::TimerName marqueeTimer{"Timer4"};
+inline constexpr model::TimerName flashTimer{"Timer1"};
+inline constexpr model::TimerName stopwatchTimer{"Timer2"};
+inline constexpr model::TimerName countdownTimer{"Timer3"};
+inline constexpr model::TimerName marqueeTimer{"Timer4"};
 // Commits the name typed into the name box once the player stops typing.
-inline constexpr platform::TimerName nameCommitTimer{"Timer5"};
+inline constexpr model::TimerName nameCommitTimer{"Timer5"};
 // Closes the rank pop-up.
-inline constexpr platform::TimerName rankPopupTimer{"Timer6"};
+inline constexpr model::TimerName rankPopupTimer{"Timer6"};
 // Blinks the square the strip shrinks to while every window is hidden.
-inline constexpr platform::TimerName blinkTimer{"Timer8"};
+inline constexpr model::TimerName blinkTimer{"Timer8"};
 } // namespace mainWindow
 
-platform::WindowDesign form1Design();
+model::WindowDesign form1Design();
 
 // Registers the main window's design, its seven timers and the wiring of its events.
 void installForm1(Pimlet& g);

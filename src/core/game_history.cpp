@@ -10,7 +10,7 @@ namespace core {
 namespace {
 
 // Hands the kept game to the history just after the results are shown.
-constexpr platform::TimerName historyTimer{"historyTimer"};
+constexpr model::TimerName historyTimer{"historyTimer"};
 
 } // namespace
 
@@ -37,9 +37,8 @@ void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed
     if (!log.typing || wanted.size() != 1 || wanted[0] < 'a' || wanted[0] > 'z') return;
     if (!hit && log.missesLogged >= maxLoggedMisses) return;
     if (!hit) ++log.missesLogged;
-    const platform::Millis now = g.timers.now();
-    const platform::Millis since =
-        std::clamp<platform::Millis>(now - log.letterShownAt, 0, INT32_MAX);
+    const model::Millis now = g.timers.now();
+    const model::Millis since = std::clamp<model::Millis>(now - log.letterShownAt, 0, INT32_MAX);
     log.keys.push_back({wanted[0], typed, hit, static_cast<std::int32_t>(since)});
     // After a hit the next letter is in the centre cell from now on.
     if (hit) log.letterShownAt = now;
@@ -52,12 +51,12 @@ void keepCompletedGame(Pimlet& g) {
     if (!log.typing) return;
     log.typing = false;
     const GameState& s = g.state;
-    log.finished = platform::GameRecord{.tenths = s.elapsedTenths,
+    log.finished = services::GameRecord{.tenths = s.elapsedTenths,
                                         .misses = s.missCount,
                                         .maxCombo = s.maxCombo,
                                         .keys = std::move(log.keys),
-                                        .kind = g.practice ? platform::GameKind::Practice
-                                                           : platform::GameKind::Standard};
+                                        .kind = g.practice ? services::GameKind::Practice
+                                                           : services::GameKind::Standard};
     log.keys.clear();
     g.timer(historyTimer).setEnabled(true);
 }
@@ -65,7 +64,7 @@ void keepCompletedGame(Pimlet& g) {
 void storeKeptGame(Pimlet& g) {
     g.timer(historyTimer).setEnabled(false);
     if (!g.log.finished) return;
-    const platform::GameRecord game = std::move(*g.log.finished);
+    const services::GameRecord game = std::move(*g.log.finished);
     g.log.finished.reset();
     // A game that cannot be stored is the store's to report; the game goes on.
     g.sys.history.record(game);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/history.h"
-#include "platform/scheduler.h"
+#include "model/scheduler.h"
+#include "services/history.h"
 
 #include <optional>
 #include <vector>
@@ -13,11 +13,11 @@ namespace core {
 struct GameLog {
     bool typing = false;
     // When the letter in the centre cell came there.
-    platform::Millis letterShownAt = 0;
-    std::vector<platform::Keystroke> keys;
+    model::Millis letterShownAt = 0;
+    std::vector<services::Keystroke> keys;
     int missesLogged = 0;
     // A completed game waiting to be stored once its results are on screen.
-    std::optional<platform::GameRecord> finished;
+    std::optional<services::GameRecord> finished;
 };
 
 } // namespace core

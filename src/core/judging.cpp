@@ -7,7 +7,7 @@
 
 namespace core {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 

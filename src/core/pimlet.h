@@ -3,9 +3,9 @@
 #include "core/form1.h"
 #include "core/game_log.h"
 #include "core/game_state.h"
-#include "platform/desktop.h"
-#include "platform/scheduler.h"
-#include "platform/services.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
+#include "services/services.h"
 
 #include <array>
 #include <optional>
@@ -20,13 +20,13 @@ using LetterShares = std::array<double, 26>;
 // Everything a handler works on: the state record, the windows, the timers and the services.
 struct Pimlet {
     // Built as { state, ui, timers, services }; what the handlers keep besides starts empty.
-    Pimlet(GameState s, platform::Desktop& d, platform::Scheduler& t, platform::Services services)
+    Pimlet(GameState s, model::Desktop& d, model::Scheduler& t, services::Services services)
         : state(std::move(s)), ui(d), timers(t), sys(services) {}
 
     GameState state;
-    platform::Desktop& ui;
-    platform::Scheduler& timers;
-    platform::Services sys;
+    model::Desktop& ui;
+    model::Scheduler& timers;
+    services::Services sys;
     // Picture files already reported missing: each is named once for the life of the program.
     std::set<std::string> pictureFilesReported;
     // The picture window's own drag state: dragging it never moves the main window.
@@ -37,9 +37,9 @@ struct Pimlet {
     // by. The game it starts is never placed in the ranking.
     std::optional<LetterShares> practice;
 
-    platform::Window& form1() { return ui.window(mainWindow::window); }
-    platform::Control& form1(platform::ControlName control) { return form1().control(control); }
-    platform::Timer& timer(platform::TimerName name) { return timers.timer(name); }
+    model::Window& form1() { return ui.window(mainWindow::window); }
+    model::Control& form1(model::ControlName control) { return form1().control(control); }
+    model::Timer& timer(model::TimerName name) { return timers.timer(name); }
     // "Show" the main window again: to the front and active, so it keeps receiving the keys.
     void showMain() { ui.show(mainWindow::window); }
 };

@@ -8,9 +8,9 @@
 
 namespace core {
 
-LetterShares practiceShares(const platform::Statistics& s) {
+LetterShares practiceShares(const services::Statistics& s) {
     long long keystrokes = 0, misses = 0;
-    for (const platform::KeyFigure& k : s.keys) {
+    for (const services::KeyFigure& k : s.keys) {
         keystrokes += k.keystrokes;
         misses += k.misses;
     }
@@ -20,7 +20,7 @@ LetterShares practiceShares(const platform::Statistics& s) {
 
     LetterShares weights{};
     for (std::size_t letter = 0; letter < weights.size(); ++letter) {
-        const platform::KeyFigure& f = s.keys[letter];
+        const services::KeyFigure& f = s.keys[letter];
         const double missFactor = playerMissRate > 0 ? (f.misses + k * playerMissRate) /
                                                            (f.keystrokes + k) / playerMissRate
                                                      : 1;
@@ -39,7 +39,7 @@ LetterShares practiceShares(const platform::Statistics& s) {
     return shares;
 }
 
-std::string weakestLetters(const platform::Statistics& s, int count) {
+std::string weakestLetters(const services::Statistics& s, int count) {
     const LetterShares shares = practiceShares(s);
     std::string letters;
     for (std::size_t letter = 0; letter < shares.size(); ++letter)
@@ -57,7 +57,7 @@ void startPractice(Pimlet& g) {
     startGame(g);
     // A history that cannot be read gives the even draw: the practice still runs.
     const auto figures = g.sys.history.statistics();
-    g.practice = practiceShares(figures.value_or(platform::Statistics{}));
+    g.practice = practiceShares(figures.value_or(services::Statistics{}));
 }
 
 } // namespace core

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pimlet.h"
-#include "platform/history.h"
+#include "services/history.h"
 
 namespace core {
 
@@ -21,12 +21,12 @@ inline constexpr double practiceSmoothing = 10;
 inline constexpr double evenPartOfPractice = 1.0 / 3;
 
 // The share of each letter in a practice game's draw, "a" first; they add up to 1.
-LetterShares practiceShares(const platform::Statistics& s);
+LetterShares practiceShares(const services::Statistics& s);
 
 // The player's weakest keys: of the letters wanted at least once, those a practice game draws
 // a tenth more often than the even draw or more, the most often first (alphabetically among
 // equals), at most `count` of them.
-std::string weakestLetters(const platform::Statistics& s, int count = 3);
+std::string weakestLetters(const services::Statistics& s, int count = 3);
 
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's
 // history as it is stored now. The game is never placed in the ranking; it is stored in the

@@ -2,7 +2,7 @@
 
 namespace ranking {
 
-using namespace platform;
+using namespace model;
 using namespace bestTen;
 
 WindowDesign bestTenDesign() {

@@ -7,7 +7,7 @@
 
 namespace ranking {
 
-using namespace platform;
+using namespace model;
 using namespace nameEntry;
 
 namespace {

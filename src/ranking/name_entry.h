@@ -5,16 +5,16 @@
 namespace ranking {
 
 namespace nameEntry {
-inline constexpr platform::WindowName window{"Dialog4"};
+inline constexpr model::WindowName window{"Dialog4"};
 // The frame's caption is the place.
-inline constexpr platform::ControlName frame = platform::windowFrame;
-inline constexpr platform::ControlName time{"Label1"};
-inline constexpr platform::ControlName nameBox{"Text1"};
-inline constexpr platform::ControlName ok{"Command1"};
+inline constexpr model::ControlName frame = model::windowFrame;
+inline constexpr model::ControlName time{"Label1"};
+inline constexpr model::ControlName nameBox{"Text1"};
+inline constexpr model::ControlName ok{"Command1"};
 } // namespace nameEntry
 
 // The name entry of a result among the best ten: its place, its time and a box for the name.
-platform::WindowDesign nameEntryDesign();
+model::WindowDesign nameEntryDesign();
 void installNameEntry(core::Pimlet& g);
 
 // Asks for the name of the result at `rankIndex`; Timer5 stores it once the window is gone.

@@ -1,6 +1,6 @@
 #include "ranking/rank_file.h"
 
-#include "platform/codepage.h"
+#include "services/codepage.h"
 
 #include <algorithm>
 #include <numeric>
@@ -23,12 +23,12 @@ std::string keyText(std::int16_t elapsedTenths) {
 
 std::string recordLine(std::int16_t elapsedTenths, const std::string& timeText,
                        std::int16_t missCount, std::int16_t maxCombo) {
-    return keyText(elapsedTenths) + " " + platform::cp932FromUtf8(timeText) + " " +
+    return keyText(elapsedTenths) + " " + services::cp932FromUtf8(timeText) + " " +
            padded(missCount, 3) + " " + padded(maxCombo, 2);
 }
 
 std::string storedName(const std::string& utf8Name) {
-    std::string name = platform::cp932FromUtf8(utf8Name);
+    std::string name = services::cp932FromUtf8(utf8Name);
     std::replace_if(
         name.begin(), name.end(), [](char c) { return c == '\r' || c == '\n'; }, '?');
     return name;
@@ -36,7 +36,7 @@ std::string storedName(const std::string& utf8Name) {
 
 std::int16_t keyOf(std::string_view line) {
     // Four characters take at most eight bytes.
-    std::string key = platform::utf8Mid(platform::utf8FromCp932(line.substr(0, 8)), 0, 4);
+    std::string key = services::utf8Mid(services::utf8FromCp932(line.substr(0, 8)), 0, 4);
     const auto first = key.find_first_not_of(' ');
     if (first == std::string::npos) return slowestKey;
     key = key.substr(first, key.find_last_not_of(' ') - first + 1);
@@ -46,19 +46,19 @@ std::int16_t keyOf(std::string_view line) {
 }
 
 std::string displayText(std::string_view line, DisplayMode mode) {
-    std::string text = platform::utf8FromCp932(line);
+    std::string text = services::utf8FromCp932(line);
     if (mode == DisplayMode::WholeLine) return text;
-    return platform::utf8Mid(text, 4, 50);
+    return services::utf8Mid(text, 4, 50);
 }
 
-std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files) {
+std::optional<std::vector<std::string>> readRankFile(services::TextFiles& files) {
     auto lines = files.readLines(rankFileName);
     if (lines && lines->size() > static_cast<std::size_t>(rankLineCount))
         lines->resize(rankLineCount);
     return lines;
 }
 
-bool writeRankFile(platform::TextFiles& files,
+bool writeRankFile(services::TextFiles& files,
                    const std::array<std::string, rankLineCount>& lines) {
     // A file that is there but cannot be read is never replaced: its results would be lost.
     if (!files.readLines(rankFileName) && files.exists(rankFileName)) return false;
@@ -84,7 +84,7 @@ Placed placeLine(const std::vector<std::string>& fileLines, std::string line) {
     return p;
 }
 
-std::optional<Placed> storeRecord(platform::TextFiles& files, const std::string& line) {
+std::optional<Placed> storeRecord(services::TextFiles& files, const std::string& line) {
     Placed placed;
     const bool stored = files.updateLines(rankFileName, [&](std::vector<std::string> onDisk) {
         placed = placeLine(onDisk, line);

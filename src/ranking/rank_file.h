@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/game_folder.h"
-#include "platform/services.h"
+#include "services/game_folder.h"
+#include "services/services.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace ranking {
 // Lines are kept as the bytes the file holds, never decoded and encoded again: a line the game
 // did not write itself, or that holds bytes code page 932 does not define, is written back
 // byte for byte. Only the display decodes a line, and only a newly typed name is encoded.
-using platform::rankFileName;
+using services::rankFileName;
 inline constexpr int rankLineCount = 101;
 
 // The four-digit key holds up to 9999 tenths; longer games are keyed 9999 so that the key
@@ -50,11 +50,11 @@ enum class DisplayMode { Cut, WholeLine };
 std::string displayText(std::string_view line, DisplayMode mode);
 
 // The first 101 lines of the file as stored; nullopt when there is no file to read.
-std::optional<std::vector<std::string>> readRankFile(platform::TextFiles& files);
+std::optional<std::vector<std::string>> readRankFile(services::TextFiles& files);
 
 // Replaces the file with these lines, all or nothing; refuses to replace a file that is there
 // but cannot be read.
-bool writeRankFile(platform::TextFiles& files, const std::array<std::string, rankLineCount>& lines);
+bool writeRankFile(services::TextFiles& files, const std::array<std::string, rankLineCount>& lines);
 
 // A new record among the first 101 lines of a file: slots the file has no line for hold the
 // slowest result, the new line takes the last slot (the file's 101st line is dropped), and
@@ -70,7 +70,7 @@ Placed placeLine(const std::vector<std::string>& fileLines, std::string line);
 // Stores a new record: placed, by placeLine, among the lines the file holds at this moment,
 // which another copy of the game may have changed since they were shown, and written under the
 // file's lock. nullopt when the file cannot be read or written: nothing was stored.
-std::optional<Placed> storeRecord(platform::TextFiles& files, const std::string& line);
+std::optional<Placed> storeRecord(services::TextFiles& files, const std::string& line);
 
 // The game's exchange sort of the 101 keys: for each i, every later j whose key is strictly
 // smaller is exchanged with i. `exchange(i, j)` moves whatever travels with the keys. A line

@@ -2,7 +2,7 @@
 
 namespace ranking {
 
-using namespace platform;
+using namespace model;
 
 WindowDesign rankPopupDesign() {
     using namespace rankPopup;

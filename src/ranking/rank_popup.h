@@ -5,13 +5,13 @@
 namespace ranking {
 
 namespace rankPopup {
-inline constexpr platform::WindowName window{"Dialog5"};
-inline constexpr platform::ControlName place{"Label1"};
-inline constexpr platform::ControlName placeUnit{"Label2"};
+inline constexpr model::WindowName window{"Dialog5"};
+inline constexpr model::ControlName place{"Label1"};
+inline constexpr model::ControlName placeUnit{"Label2"};
 } // namespace rankPopup
 
 // The small window that announces a place from 11 to 100 for three seconds.
-platform::WindowDesign rankPopupDesign();
+model::WindowDesign rankPopupDesign();
 void installRankPopup(core::Pimlet& g);
 
 // Shows the place for three seconds, counted from now.

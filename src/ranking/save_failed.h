@@ -5,13 +5,13 @@
 namespace ranking {
 
 namespace saveFailed {
-inline constexpr platform::WindowName window{"saveFailed"};
-inline constexpr platform::ControlName message{"message"};
-inline constexpr platform::ControlName ok{"ok"};
+inline constexpr model::WindowName window{"saveFailed"};
+inline constexpr model::ControlName message{"message"};
+inline constexpr model::ControlName ok{"ok"};
 } // namespace saveFailed
 
 // The small message that a result could not be stored; the old ranking file is untouched.
-platform::WindowDesign saveFailedDesign();
+model::WindowDesign saveFailedDesign();
 void installSaveFailed(core::Pimlet& g);
 void tellSaveFailed(core::Pimlet& g);
 

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 

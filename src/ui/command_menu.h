@@ -37,7 +37,7 @@ std::span<const Command> commands();
 
 // A right-click on the strip opens the menu at the pointer, so that a new player finds every
 // command without the help window. An item runs what its key runs.
-void openCommandMenu(core::Pimlet& g, const platform::MouseEvent& e);
+void openCommandMenu(core::Pimlet& g, const model::MouseEvent& e);
 void runCommand(core::Pimlet& g, int item);
 void installCommandMenu(core::Pimlet& g);
 

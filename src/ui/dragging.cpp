@@ -6,7 +6,7 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 std::int32_t dragValue(double v) {
     return static_cast<std::int32_t>(std::nearbyint(v));

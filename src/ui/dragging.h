@@ -9,8 +9,8 @@ using Drag = core::GameState::Drag;
 // The borderless windows move by the program itself: a left press on a drag surface starts,
 // every move shifts the window by the distance the pointer went from the pressed point, and
 // any release ends. x and y are relative to the pressed surface, in twips.
-void dragPress(platform::Window& w, Drag& d, int button, int shift, float x, float y);
-void dragMove(platform::Window& w, Drag& d, int button, int shift, float x, float y);
+void dragPress(model::Window& w, Drag& d, int button, int shift, float x, float y);
+void dragMove(model::Window& w, Drag& d, int button, int shift, float x, float y);
 void dragRelease(Drag& d, int button, int shift, float x, float y);
 
 // The window's drag value: nearest integer, a half to the even one.
@@ -18,9 +18,9 @@ std::int32_t dragValue(double v);
 
 // The mouse handlers of the main window: its bare surface, its frame and its five cells drag
 // it; the time and combo labels take no mouse.
-void form1MouseDown(core::Pimlet& g, const platform::MouseEvent& e);
-void form1MouseMove(core::Pimlet& g, const platform::MouseEvent& e);
-void form1MouseUp(core::Pimlet& g, const platform::MouseEvent& e);
+void form1MouseDown(core::Pimlet& g, const model::MouseEvent& e);
+void form1MouseMove(core::Pimlet& g, const model::MouseEvent& e);
+void form1MouseUp(core::Pimlet& g, const model::MouseEvent& e);
 // A press whose release never comes (the command menu took the pointer) ends the drag too.
 void form1CaptureLost(core::Pimlet& g);
 

@@ -18,7 +18,7 @@ void dispatchFunctionKey(core::Pimlet& g, int keyCode, int shift) {
     case keyF2: ranking::showBestTen(g); break;
     case keyF3: toggleBeep(g); break;
     case keyF4:
-        if (shift & platform::altBit) endProgram(g);
+        if (shift & model::altBit) endProgram(g);
         break;
     case keyF5: hideOrRestoreAll(g); break;
     case keyF6: togglePictureWindow(g); break;

@@ -2,7 +2,7 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 

@@ -6,32 +6,32 @@ namespace ui {
 
 // The help window: one line a key, named for the command it tells of.
 namespace help {
-inline constexpr platform::WindowName window{"Dialog2"};
-inline constexpr platform::ControlName startLine{"Label1"};
-inline constexpr platform::ControlName rankingLine{"Label4"};
-inline constexpr platform::ControlName beepLine{"Label5"};
-inline constexpr platform::ControlName hideAllLine{"Label9"};
-inline constexpr platform::ControlName pictureLine{"Label8"};
-inline constexpr platform::ControlName keyboardLine{"Label7"};
-inline constexpr platform::ControlName helpLine{"Label2"};
-inline constexpr platform::ControlName aboutLine{"Label3"};
-inline constexpr platform::ControlName quitLine{"Label6"};
+inline constexpr model::WindowName window{"Dialog2"};
+inline constexpr model::ControlName startLine{"Label1"};
+inline constexpr model::ControlName rankingLine{"Label4"};
+inline constexpr model::ControlName beepLine{"Label5"};
+inline constexpr model::ControlName hideAllLine{"Label9"};
+inline constexpr model::ControlName pictureLine{"Label8"};
+inline constexpr model::ControlName keyboardLine{"Label7"};
+inline constexpr model::ControlName helpLine{"Label2"};
+inline constexpr model::ControlName aboutLine{"Label3"};
+inline constexpr model::ControlName quitLine{"Label6"};
 // The strip's right-click menu and the commands only it has.
-inline constexpr platform::ControlName menuLine{"menuLine"};
+inline constexpr model::ControlName menuLine{"menuLine"};
 } // namespace help
 
 namespace about {
-inline constexpr platform::WindowName window{"Dialog1"};
-inline constexpr platform::ControlName picture{"Picture1"};
-inline constexpr platform::ControlName version{"Label1"};
-inline constexpr platform::ControlName licence{"Label2"};
-inline constexpr platform::ControlName author{"Label4"};
+inline constexpr model::WindowName window{"Dialog1"};
+inline constexpr model::ControlName picture{"Picture1"};
+inline constexpr model::ControlName version{"Label1"};
+inline constexpr model::ControlName licence{"Label2"};
+inline constexpr model::ControlName author{"Label4"};
 } // namespace about
 
 // The help window: the function keys, one line each.
-platform::WindowDesign helpWindowDesign();
+model::WindowDesign helpWindowDesign();
 // The about window: name, version and a picture stored with the program.
-platform::WindowDesign aboutWindowDesign();
+model::WindowDesign aboutWindowDesign();
 
 // Registers both windows; closing either gives the keys back to the main window.
 void installHelpAndAbout(core::Pimlet& g);

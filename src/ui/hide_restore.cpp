@@ -4,7 +4,7 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 

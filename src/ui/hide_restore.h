@@ -15,7 +15,7 @@ namespace ui {
 
 // The windows F5 hides and restores, by slot: the main window first. The results window has no
 // slot and stays as it is. The statistics window takes the one slot left free.
-inline constexpr std::array<platform::WindowName, 9> hideSlots = {{
+inline constexpr std::array<model::WindowName, 9> hideSlots = {{
     core::mainWindow::window,
     about::window,
     help::window,

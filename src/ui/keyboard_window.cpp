@@ -4,7 +4,7 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 
@@ -79,7 +79,7 @@ void installKeyboardWindow(core::Pimlet& g) {
 void clearLetterKeys(core::Pimlet& g) {
     // Every key of the game darkens them all: one look for the 26.
     const int letters = static_cast<int>(keyLetters.size());
-    const platform::ControlName from = keyboard::keys.at(firstLetterKey);
+    const model::ControlName from = keyboard::keys.at(firstLetterKey);
     keyboard::keys.at(firstLetterKey + letters - 1);
     for (Control* key : g.ui.window(keyboard::window).members(from.name, from.index, letters))
         key->setBackColour(unlit);

@@ -8,15 +8,15 @@
 namespace ui {
 
 namespace keyboard {
-inline constexpr platform::WindowName window{"Dialog6"};
-inline constexpr platform::ControlName frame = platform::windowFrame;
+inline constexpr model::WindowName window{"Dialog6"};
+inline constexpr model::ControlName frame = model::windowFrame;
 // The 66 key caps, numbered row by row apart from the keys around the letters.
-inline constexpr platform::ControlArray keys{"Command1", 0, 66};
+inline constexpr model::ControlArray keys{"Command1", 0, 66};
 } // namespace keyboard
 
 // The on-screen keyboard: 66 disabled keys in a frame; the key of the letter to type next is
 // lit. Only graphical keys show their colour.
-platform::WindowDesign keyboardWindowDesign();
+model::WindowDesign keyboardWindowDesign();
 void installKeyboardWindow(core::Pimlet& g);
 
 // The 26 letters in the order of their keys 10 to 35, row by row.

@@ -24,8 +24,8 @@ const std::array<MarqueeFrame, marqueeFrameCount> marqueeFrames = {{
 }};
 
 void marqueeTick(core::Pimlet& g) {
-    for (platform::ControlName cell : core::mainWindow::cells)
-        g.form1(cell).setForeColour(platform::sys::Light3D);
+    for (model::ControlName cell : core::mainWindow::cells)
+        g.form1(cell).setForeColour(model::sys::Light3D);
     // A frame number out of range (never written so by the game) starts the loop over.
     std::int16_t& frame = g.state.marqueeFrame;
     if (frame < 0 || frame >= marqueeFrameCount) frame = marqueeLoopStart;

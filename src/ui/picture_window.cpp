@@ -1,10 +1,10 @@
 #include "ui/picture_window.h"
 
-#include "platform/game_folder.h"
+#include "services/game_folder.h"
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
 
 namespace {
 constexpr int cycleLength = 14;
@@ -40,7 +40,7 @@ std::string stepPictureName(std::int16_t step) {
 }
 
 void pictureOnStart(core::Pimlet& g) {
-    setPicture(g, firstPictureName);
+    setPicture(g, services::firstPictureName);
     g.state.pictureStep = 1;
 }
 
@@ -52,12 +52,12 @@ void pictureOnHit(core::Pimlet& g) {
 }
 
 void pictureOnMiss(core::Pimlet& g) {
-    setPicture(g, missPictureName);
+    setPicture(g, services::missPictureName);
     g.state.pictureStep = 0;
 }
 
 void pictureOnFinish(core::Pimlet& g) {
-    setPicture(g, endPictureName);
+    setPicture(g, services::endPictureName);
 }
 
 void togglePictureWindow(core::Pimlet& g) {
@@ -67,7 +67,7 @@ void togglePictureWindow(core::Pimlet& g) {
         g.state.pictureShown = 0;
         return;
     }
-    setPicture(g, firstPictureName);
+    setPicture(g, services::firstPictureName);
     Window& window = g.ui.window(pictureWindow::window);
     const Control& image = window.control(pictureWindow::image);
     // Without a picture there is no size to take: the window stays as it was.

@@ -7,13 +7,13 @@
 namespace ui {
 
 namespace pictureWindow {
-inline constexpr platform::WindowName window{"Dialog7"};
-inline constexpr platform::ControlName image{"Image1"};
+inline constexpr model::WindowName window{"Dialog7"};
+inline constexpr model::ControlName image{"Image1"};
 } // namespace pictureWindow
 
 // The borderless picture window: one image that steps through 14 pictures as the player hits,
 // shows a miss picture on a miss and an end picture when a game is complete.
-platform::WindowDesign pictureWindowDesign();
+model::WindowDesign pictureWindowDesign();
 void installPictureWindow(core::Pimlet& g);
 
 // Loads the file anew into the image, shown or hidden; the window keeps its size and place. A

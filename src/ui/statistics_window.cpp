@@ -12,7 +12,8 @@
 
 namespace ui {
 
-using namespace platform;
+using namespace model;
+using namespace services;
 
 namespace {
 

@@ -10,44 +10,44 @@ namespace ui {
 
 // The statistics window and its controls, named in the model as here.
 namespace statistics {
-inline constexpr platform::WindowName window{"statistics"};
-inline constexpr platform::ControlName frame{"frame"};
+inline constexpr model::WindowName window{"statistics"};
+inline constexpr model::ControlName frame{"frame"};
 
 // The totals, each a heading and the bordered figure beside it.
-inline constexpr platform::ControlName totals{"totals"};
-inline constexpr platform::ControlName gamesHeading{"gamesHeading"};
-inline constexpr platform::ControlName totalGames{"totalGames"};
-inline constexpr platform::ControlName keystrokesHeading{"keystrokesHeading"};
-inline constexpr platform::ControlName totalKeystrokes{"totalKeystrokes"};
-inline constexpr platform::ControlName accuracyHeading{"accuracyHeading"};
-inline constexpr platform::ControlName accuracy{"accuracy"};
-inline constexpr platform::ControlName bestTimeHeading{"bestTimeHeading"};
-inline constexpr platform::ControlName bestTime{"bestTime"};
-inline constexpr platform::ControlName recentMedianHeading{"recentMedianHeading"};
-inline constexpr platform::ControlName recentMedian{"recentMedian"};
+inline constexpr model::ControlName totals{"totals"};
+inline constexpr model::ControlName gamesHeading{"gamesHeading"};
+inline constexpr model::ControlName totalGames{"totalGames"};
+inline constexpr model::ControlName keystrokesHeading{"keystrokesHeading"};
+inline constexpr model::ControlName totalKeystrokes{"totalKeystrokes"};
+inline constexpr model::ControlName accuracyHeading{"accuracyHeading"};
+inline constexpr model::ControlName accuracy{"accuracy"};
+inline constexpr model::ControlName bestTimeHeading{"bestTimeHeading"};
+inline constexpr model::ControlName bestTime{"bestTime"};
+inline constexpr model::ControlName recentMedianHeading{"recentMedianHeading"};
+inline constexpr model::ControlName recentMedian{"recentMedian"};
 
 // The most frequent slips, one a row, the most frequent first, and how many more pairs were
 // made as often as the last one shown.
-inline constexpr platform::ControlName slipsFrame{"slipsFrame"};
-inline constexpr platform::ControlArray slips{"slips", 0, 5};
-inline constexpr platform::ControlName slipTies{"slipTies"};
+inline constexpr model::ControlName slipsFrame{"slipsFrame"};
+inline constexpr model::ControlArray slips{"slips", 0, 5};
+inline constexpr model::ControlName slipTies{"slipTies"};
 
 // The weakest keys by the practice game's weights, and the button that practises them.
-inline constexpr platform::ControlName weakFrame{"weakFrame"};
-inline constexpr platform::ControlName weakKeysHeading{"weakKeysHeading"};
-inline constexpr platform::ControlName weakKeys{"weakKeys"};
-inline constexpr platform::ControlName practiceButton{"practiceButton"};
-inline constexpr platform::ControlArray practiceNote{"practiceNote", 0, 2};
+inline constexpr model::ControlName weakFrame{"weakFrame"};
+inline constexpr model::ControlName weakKeysHeading{"weakKeysHeading"};
+inline constexpr model::ControlName weakKeys{"weakKeys"};
+inline constexpr model::ControlName practiceButton{"practiceButton"};
+inline constexpr model::ControlArray practiceNote{"practiceNote", 0, 2};
 
 // A chart over the last games, with the values of its grid beside it, the numbers of its
 // first and last game under it and its legend.
 struct ChartControls {
-    platform::ControlName frame;
-    platform::ControlName chart;
-    platform::ControlArray gridValues;
-    platform::ControlName firstGame;
-    platform::ControlName lastGame;
-    platform::ControlArray legend;
+    model::ControlName frame;
+    model::ControlName chart;
+    model::ControlArray gridValues;
+    model::ControlName firstGame;
+    model::ControlName lastGame;
+    model::ControlArray legend;
 };
 inline constexpr ChartControls timesChart{{"timesFrame"}, {"timesChart"}, {"timesGrid", 0, 5},
                                           {"timesFirst"}, {"timesLast"},  {"timesLegend", 0, 3}};
@@ -58,26 +58,26 @@ inline constexpr ChartControls accuracyChart{{"accuracyFrame"},      {"accuracyC
                                              {"accuracyLast"},       {"accuracyLegend", 0, 3}};
 
 // The last games, newest first: a heading over each column, a row for each game.
-inline constexpr platform::ControlName gamesFrame{"gamesFrame"};
-inline constexpr platform::ControlArray gamesHeadings{"gamesHeadings", 0, 6};
+inline constexpr model::ControlName gamesFrame{"gamesFrame"};
+inline constexpr model::ControlArray gamesHeadings{"gamesHeadings", 0, 6};
 inline constexpr int listedGames = 10;
-inline constexpr platform::ControlArray gameDates{"gameDates", 0, listedGames};
-inline constexpr platform::ControlArray gameKinds{"gameKinds", 0, listedGames};
-inline constexpr platform::ControlArray gameTimes{"gameTimes", 0, listedGames};
-inline constexpr platform::ControlArray gameMisses{"gameMisses", 0, listedGames};
-inline constexpr platform::ControlArray gameCombos{"gameCombos", 0, listedGames};
-inline constexpr platform::ControlArray gameSpeeds{"gameSpeeds", 0, listedGames};
+inline constexpr model::ControlArray gameDates{"gameDates", 0, listedGames};
+inline constexpr model::ControlArray gameKinds{"gameKinds", 0, listedGames};
+inline constexpr model::ControlArray gameTimes{"gameTimes", 0, listedGames};
+inline constexpr model::ControlArray gameMisses{"gameMisses", 0, listedGames};
+inline constexpr model::ControlArray gameCombos{"gameCombos", 0, listedGames};
+inline constexpr model::ControlArray gameSpeeds{"gameSpeeds", 0, listedGames};
 
 // The keyboard's keys, numbered as on the keyboard window, tinted by their miss rate, and the
 // legend of the tints.
-inline constexpr platform::ControlName keysFrame{"keysFrame"};
-inline constexpr platform::ControlArray keys{"keys", keyboard::keys.first, keyboard::keys.count};
-inline constexpr platform::ControlName tintHeading{"tintHeading"};
-inline constexpr platform::ControlArray tintLegend{"tintLegend", 0, 4};
+inline constexpr model::ControlName keysFrame{"keysFrame"};
+inline constexpr model::ControlArray keys{"keys", keyboard::keys.first, keyboard::keys.count};
+inline constexpr model::ControlName tintHeading{"tintHeading"};
+inline constexpr model::ControlArray tintLegend{"tintLegend", 0, 4};
 
 // One line under everything for the state of the history: nothing stored yet, a damaged file
 // moved aside, or a history that cannot be read and why.
-inline constexpr platform::ControlName historyNote{"historyNote"};
+inline constexpr model::ControlName historyNote{"historyNote"};
 } // namespace statistics
 
 // How the statistics window is opened: from the game's menu, or as the program's only window
@@ -87,7 +87,7 @@ enum class StatisticsOpening { FromGame, Alone };
 // The statistics window 統計: totals, the weakest keys with the button that practises them,
 // the most frequent slips, charts of the last games' times, speed and accuracy, a list of the
 // last games and a keyboard showing each letter's miss rate and time to a hit.
-platform::WindowDesign statisticsWindowDesign(StatisticsOpening opening);
+model::WindowDesign statisticsWindowDesign(StatisticsOpening opening);
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening);
 
 // The window to the front with the figures of every stored game; it keeps the keys. Closing it
@@ -100,7 +100,7 @@ void startStatisticsProgram(core::Pimlet& g);
 
 // Puts the figures into the window; nullopt means the store could not be read, for the reason
 // given in one line.
-void fillStatistics(platform::Window& w, const std::optional<platform::Statistics>& figures,
+void fillStatistics(model::Window& w, const std::optional<services::Statistics>& figures,
                     std::string_view unreadable = {});
 
 // The texts of the window: a time as seconds with one decimal ("5.1 秒"), the moment a game
@@ -109,11 +109,11 @@ std::string secondsText(double tenths);
 std::string playedAtText(std::int64_t secondsSinceEpoch);
 
 // The tint of a letter key for a miss rate: white at none, a full red from 30 % on.
-platform::Colour missTint(double missRate);
+model::Colour missTint(double missRate);
 // A character typed as the keys name it: letters as on the key caps, "Shift+R" for a capital,
 // "Space", "Enter", ... and other characters as they are.
 std::string typedKeyName(std::string_view typed);
 // One slip as the window lists it: "T → R 12回".
-std::string slipText(const platform::Slip& slip);
+std::string slipText(const services::Slip& slip);
 
 } // namespace ui

@@ -5,8 +5,8 @@
 
 namespace {
 
-using platform::Rect;
-namespace sys = platform::sys;
+using model::Rect;
+namespace sys = model::sys;
 
 TEST(SpeedText, IsFiftyLettersOverTheTimeCutToFiveCharacters) {
     struct Case {
@@ -37,7 +37,7 @@ protected:
         for (int i = 0; i < n; ++i)
             type(game.state.letters[game.state.cursor]);
     }
-    std::string result(platform::ControlName label) {
+    std::string result(model::ControlName label) {
         return caption(core::resultsWindow::window, label);
     }
 };
@@ -100,17 +100,17 @@ TEST_F(Completion, OldLettersTypedOnDuringACountdownCompleteWithNoSpeed) {
 }
 
 TEST_F(Completion, TheResultsWindowIsAFixedDialogAtItsPlace) {
-    const platform::Window& results = ui.window(core::resultsWindow::window);
+    const model::Window& results = ui.window(core::resultsWindow::window);
     EXPECT_EQ(results.caption(), "成績");
     EXPECT_EQ(results.rect(), (Rect{8025, 4635, 3360, 1800}));
-    EXPECT_EQ(results.design().frame, platform::WindowFrame::FixedDialog);
+    EXPECT_EQ(results.design().frame, model::WindowFrame::FixedDialog);
     EXPECT_FALSE(results.design().inTaskbar);
     EXPECT_EQ(results.control(core::resultsWindow::frame).rect(), (Rect{120, 0, 3135, 1695}));
     EXPECT_EQ(results.control(core::resultsWindow::frame).caption(), "");
     struct Row {
         const char* name;
-        platform::ControlName label;
-        platform::ControlName value;
+        model::ControlName label;
+        model::ControlName value;
         int top;
         int labelWidth;
     };
@@ -122,15 +122,15 @@ TEST_F(Completion, TheResultsWindowIsAFixedDialogAtItsPlace) {
         {"タイプ速度", core::resultsWindow::speedHeading, core::resultsWindow::speed, 1320, 975},
     };
     for (const Row& r : rows) {
-        const platform::Control& label = results.control(r.label);
-        const platform::Control& value = results.control(r.value);
+        const model::Control& label = results.control(r.label);
+        const model::Control& value = results.control(r.value);
         EXPECT_EQ(label.caption(), r.name);
         EXPECT_EQ(label.rect(), (Rect{120, r.top, r.labelWidth, 255})) << r.name;
         EXPECT_FALSE(label.border()) << r.name;
         EXPECT_EQ(value.rect(), (Rect{1200, r.top, 1695, 255})) << r.name;
         EXPECT_TRUE(value.border()) << r.name;
         EXPECT_EQ(value.parent(), core::resultsWindow::frame.name);
-        EXPECT_EQ(value.font(), (platform::Font{platform::gothic, 9}));
+        EXPECT_EQ(value.font(), (model::Font{model::gothic, 9}));
     }
 }
 

@@ -4,17 +4,17 @@
 
 namespace {
 
-using platform::Colour;
-using platform::Rect;
+using model::Colour;
+using model::Rect;
 
 class MainWindow : public testkit::GameFixture {};
 
 TEST_F(MainWindow, OpensBorderlessAtItsPlaceWithEmptyCellsAndNoTime) {
-    const platform::Window& form = ui.window(core::mainWindow::window);
+    const model::Window& form = ui.window(core::mainWindow::window);
     EXPECT_TRUE(form.visible());
     EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_EQ(form.rect(), (Rect{7575, 6330, 2760, 1065}));
-    EXPECT_EQ(form.design().frame, platform::WindowFrame::None);
+    EXPECT_EQ(form.design().frame, model::WindowFrame::None);
     EXPECT_FALSE(form.design().inTaskbar);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(cell(n), "") << "Label" << n;
@@ -33,7 +33,7 @@ TEST_F(MainWindow, TheFiveCellsStandOnOneBottomLine) {
 
 TEST_F(MainWindow, FlashStopwatchAndCountdownNeverTickBeforeTheFirstGame) {
     using namespace core::mainWindow;
-    for (platform::TimerName name : {flashTimer, stopwatchTimer, countdownTimer})
+    for (model::TimerName name : {flashTimer, stopwatchTimer, countdownTimer})
         EXPECT_FALSE(timers.timer(name).enabled()) << name;
     EXPECT_TRUE(timers.timer(core::mainWindow::marqueeTimer).enabled());
     EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());

@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::Keystroke;
+using services::Keystroke;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 
@@ -22,7 +22,7 @@ protected:
     }
     // The letters after the first `typed` ones, hit one after the other at once.
     void finish() { hit(51 - game.state.cursor); }
-    const std::vector<platform::GameRecord>& stored() { return history.games; }
+    const std::vector<services::GameRecord>& stored() { return history.games; }
 };
 
 // A game of its own for each row of a table.
@@ -44,7 +44,7 @@ public:
 TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCame) {
     startTyping();
     struct Step {
-        platform::Millis wait;
+        model::Millis wait;
         const char* typed;
         Keystroke expected;
     };
@@ -65,7 +65,7 @@ TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCam
     EXPECT_TRUE(stored().empty()) << "the results window comes first";
     advance(core::historyDelayMs);
     ASSERT_EQ(stored().size(), 1u);
-    const platform::GameRecord& g = stored()[0];
+    const services::GameRecord& g = stored()[0];
     ASSERT_EQ(g.keys.size(), 7u + 1 + 48);
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const Keystroke& want = steps[i].expected;

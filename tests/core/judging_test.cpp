@@ -5,8 +5,8 @@
 
 namespace {
 
-using platform::Colour;
-namespace sys = platform::sys;
+using model::Colour;
+namespace sys = model::sys;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 const Colour black = Colour::rgb(0, 0, 0);

@@ -1,10 +1,10 @@
 #include "core/completion.h"
 #include "core/countdown.h"
 #include "core/practice.h"
-#include "platform/sqlite_history.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
 #include "ranking/rank_popup.h"
+#include "services/sqlite_history.h"
 #include "support/game_fixture.h"
 #include "ui/command_menu.h"
 #include "ui/function_keys.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using platform::GameKind;
-using platform::Statistics;
+using services::GameKind;
+using services::Statistics;
 
 const std::string letters = "abcdefghijklmnopqrstuvwxyz";
 constexpr double even = 1.0 / 26;
@@ -41,7 +41,7 @@ Statistics figures(Letter all, const std::map<char, Letter>& own, int playerMedi
     for (std::size_t i = 0; i < 26; ++i) {
         const auto it = own.find(letters[i]);
         const Letter l = it == own.end() ? all : it->second;
-        platform::KeyFigure& k = s.keys[i];
+        services::KeyFigure& k = s.keys[i];
         k.keystrokes = l.keystrokes;
         k.misses = l.misses;
         k.missRate = l.keystrokes ? double(l.misses) / l.keystrokes : 0;
@@ -202,7 +202,7 @@ struct ScratchFolder {
 
 struct DiskHistory : ScratchFolder {
     testkit::RecordingDiagnostics told;
-    platform::SqliteHistory store{folder / platform::historyFileName, told};
+    services::SqliteHistory store{folder / services::historyFileName, told};
 };
 
 class PracticeOnDisk : protected DiskHistory, public testkit::GameFixture {

@@ -5,7 +5,7 @@
 
 namespace {
 
-using platform::Rect;
+using model::Rect;
 
 class BestTen : public testkit::RankingFixture {
 protected:
@@ -16,18 +16,18 @@ protected:
 
 TEST_F(BestTen, IsACentredFixedDialogWithTheRanksAndTheHeader) {
     press(ui::keyF2);
-    const platform::Window& w = ui.window(ranking::bestTen::window);
+    const model::Window& w = ui.window(ranking::bestTen::window);
     EXPECT_EQ(w.caption(), "BEST10");
-    EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
+    EXPECT_EQ(w.design().frame, model::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{(1920 * 15 - 3735) / 2, (1080 * 15 - 3105) / 2, 3735, 3105}));
-    EXPECT_EQ(w.design().font, (platform::Font{platform::gothic, 9}));
+    EXPECT_EQ(w.design().font, (model::Font{model::gothic, 9}));
     EXPECT_EQ(caption(ranking::bestTen::window, ranking::bestTen::frame), "ランキング");
     EXPECT_EQ(control(ranking::bestTen::window, ranking::bestTen::frame).rect(),
               (Rect{120, 0, 3495, 3015}));
-    const platform::Control& header = control(ranking::bestTen::window, ranking::bestTen::heading);
+    const model::Control& header = control(ranking::bestTen::window, ranking::bestTen::heading);
     EXPECT_EQ(header.caption(), "時間    ミス 連 名前");
-    EXPECT_EQ(header.foreColour(), platform::sys::ButtonShadow);
+    EXPECT_EQ(header.foreColour(), model::sys::ButtonShadow);
     EXPECT_EQ(header.rect(), (Rect{720, 240, 2535, 255}));
 
     struct Rank {
@@ -40,12 +40,12 @@ TEST_F(BestTen, IsACentredFixedDialogWithTheRanksAndTheHeader) {
                           {15, "7位", 1920}, {16, "8位", 2160}, {17, "9位", 2400},
                           {18, "10位", 2640}};
     for (const Rank& r : ranks) {
-        const platform::Control& c =
+        const model::Control& c =
             control(ranking::bestTen::window, ranking::bestTen::places.at(r.index));
         EXPECT_EQ(c.caption(), r.caption);
         EXPECT_EQ(c.rect(), (Rect{120, r.top, 495, 255})) << r.caption;
         EXPECT_FALSE(c.border());
-        const platform::Control& value = control(
+        const model::Control& value = control(
             ranking::bestTen::window, ranking::bestTen::rows.at(r.index == 19 ? 0 : r.index - 9));
         EXPECT_EQ(value.rect(), (Rect{600, r.top, 2775, 255})) << r.caption;
         EXPECT_TRUE(value.border());

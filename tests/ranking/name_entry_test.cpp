@@ -11,7 +11,7 @@
 
 namespace {
 
-using platform::Rect;
+using model::Rect;
 
 class NameEntry : public testkit::RankingFixture {
 protected:
@@ -21,21 +21,21 @@ protected:
 
 TEST_F(NameEntry, IsAFixedDialogAtItsPlaceWithThePlaceTheTimeAndANameBox) {
     complete(155);
-    const platform::Window& w = ui.window(ranking::nameEntry::window);
+    const model::Window& w = ui.window(ranking::nameEntry::window);
     EXPECT_EQ(w.caption(), "");
-    EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
+    EXPECT_EQ(w.design().frame, model::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{10050, 8145, 2760, 930}));
     EXPECT_EQ(control(ranking::nameEntry::window, ranking::nameEntry::frame).rect(),
               (Rect{120, 0, 2535, 855}));
     EXPECT_EQ(control(ranking::nameEntry::window, ranking::nameEntry::time).rect(),
               (Rect{120, 240, 1815, 255}));
-    const platform::Control& box = control(ranking::nameEntry::window, ranking::nameEntry::nameBox);
-    EXPECT_EQ(box.kind(), platform::ControlKind::TextBox);
+    const model::Control& box = control(ranking::nameEntry::window, ranking::nameEntry::nameBox);
+    EXPECT_EQ(box.kind(), model::ControlKind::TextBox);
     EXPECT_EQ(box.rect(), (Rect{120, 480, 1695, 270}));
     EXPECT_EQ(box.caption(), "");
-    const platform::Control& ok = control(ranking::nameEntry::window, ranking::nameEntry::ok);
-    EXPECT_EQ(ok.kind(), platform::ControlKind::Button);
+    const model::Control& ok = control(ranking::nameEntry::window, ranking::nameEntry::ok);
+    EXPECT_EQ(ok.kind(), model::ControlKind::Button);
     EXPECT_EQ(ok.caption(), "OK");
     EXPECT_EQ(ok.rect(), (Rect{1920, 480, 495, 255}));
     EXPECT_EQ(active(), ranking::nameEntry::window.name);
@@ -94,7 +94,7 @@ TEST_F(NameEntry, EveryEndOfTheProgramFirstStoresANameConfirmedButNotYetStored) 
         std::vector<int> endedBy;
     };
     const Way ways[] = {
-        {"Alt+F4", [this] { press(ui::keyF4, platform::altBit); }, 1, {}},
+        {"Alt+F4", [this] { press(ui::keyF4, model::altBit); }, 1, {}},
         {"close request", [this] { closeByBox(core::mainWindow::window); }, 1, {}},
         {"SIGTERM", [this] { ui::endProgram(game, SIGTERM); }, 0, {SIGTERM}},
 #ifdef SIGHUP // not on Windows
@@ -129,7 +129,7 @@ TEST_F(NameEntry, ANameEntryStillOpenAtTheEndStaysUnstored) {
     closeByBox(
         core::resultsWindow::window); // the main window takes the keys; the name entry stays open
     typeName("ab");
-    press(ui::keyF4, platform::altBit);
+    press(ui::keyF4, model::altBit);
     ranking::storeConfirmedName(game);
     EXPECT_EQ(process.quits, 1);
     EXPECT_EQ(files.writes, 0);
@@ -142,7 +142,7 @@ TEST_F(NameEntry, AnEndWithNothingWaitingWritesNothing) {
     clickOk();
     advance(2000);
     ASSERT_EQ(files.writes, 1);
-    press(ui::keyF4, platform::altBit);
+    press(ui::keyF4, model::altBit);
     EXPECT_EQ(process.quits, 1);
     EXPECT_EQ(files.writes, 1);
 }

@@ -217,7 +217,7 @@ TEST_F(Placement, AnUnreadableFileIsPlayedOnAsIfThereWereNone) {
     EXPECT_EQ(place(), "1位");
     EXPECT_EQ(game.state.lineCount, 0);
     // The results in it are not thrown away: the player is told the result was not stored.
-    ui.click(ranking::nameEntry::window, platform::Surface::of(ranking::nameEntry::ok));
+    ui.click(ranking::nameEntry::window, model::Surface::of(ranking::nameEntry::ok));
     advance(2000);
     EXPECT_EQ(files.bytes[ranking::rankFileName], "x");
     EXPECT_TRUE(visible(ranking::saveFailed::window));
@@ -235,7 +235,7 @@ TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(caption(ranking::saveFailed::window, ranking::saveFailed::message),
               "成績を保存できませんでした。");
     EXPECT_EQ(game.state.cursor, 0);
-    ui.click(ranking::saveFailed::window, platform::Surface::of(ranking::saveFailed::ok));
+    ui.click(ranking::saveFailed::window, model::Surface::of(ranking::saveFailed::ok));
     EXPECT_FALSE(visible(ranking::saveFailed::window));
     EXPECT_EQ(active(), core::mainWindow::window.name);
 }

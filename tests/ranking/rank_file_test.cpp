@@ -1,5 +1,5 @@
-#include "platform/codepage.h"
 #include "ranking/rank_file.h"
+#include "services/codepage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/completion.h"
 #include "core/form1.h"
-#include "platform/text_files.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 #include "support/game_fixture.h"
 
 #include <cstdio>
@@ -44,7 +44,7 @@ protected:
         files.bytes[ranking::rankFileName] = bytes;
     }
     std::string fileBytes() { return files.bytes[ranking::rankFileName]; }
-    std::vector<std::string> stored() { return platform::splitLines(fileBytes()); }
+    std::vector<std::string> stored() { return services::splitLines(fileBytes()); }
 
     // A game completes with this result, as the 51st hit completes it.
     void complete(int tenths, int misses = 3, int longestRun = 12) {
@@ -64,7 +64,7 @@ protected:
             .takeTypedText(name);
     }
     void clickOk() {
-        ui.click(ranking::nameEntry::window, platform::Surface::of(ranking::nameEntry::ok));
+        ui.click(ranking::nameEntry::window, model::Surface::of(ranking::nameEntry::ok));
     }
     void enterInName() {
         ui.keyDown(ranking::nameEntry::window, std::string(ranking::nameEntry::nameBox.name),

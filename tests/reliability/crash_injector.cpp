@@ -20,8 +20,8 @@
 #include "ranking_content.h"
 #include "two_copies.h"
 
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ namespace {
 const std::string& rankFile = ranking::rankFileName;
 
 // The ranking's own rewrite of the file.
-bool rewrite(platform::DiskTextFiles& files, const std::vector<std::string>& lines) {
+bool rewrite(services::DiskTextFiles& files, const std::vector<std::string>& lines) {
     std::array<std::string, ranking::rankLineCount> slots;
     std::copy(lines.begin(), lines.end(), slots.begin());
     return ranking::writeRankFile(files, slots);
@@ -77,7 +77,7 @@ bool writeInPlace(const fs::path& folder, const std::vector<std::string>& lines)
 bool inPlace = false;
 
 [[noreturn]] void writeForever(const fs::path& folder, std::uint64_t generation, int fd) {
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     for (;; ++generation) {
         const std::vector<std::string> lines = rankingOfGeneration(generation);
         send(fd, 'B', generation);
@@ -115,7 +115,7 @@ Round readMessages(int fd, Round r) {
 
 // Microseconds one rewrite takes here, so that the kills spread over every step of it.
 long rewriteMicros(const fs::path& folder) {
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     return reliability::microsPerStep(
         20, [&](int i) { rewrite(files, rankingOfGeneration(static_cast<std::uint64_t>(i))); });
 }
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
 
     const long micros = rewriteMicros(folder);
     std::uint64_t stored = 0; // the generation the file is known to hold
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     if (!rewrite(files, rankingOfGeneration(stored)))
         return fail("the first ranking could not be written", 0, seed);
 

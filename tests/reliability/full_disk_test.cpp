@@ -7,8 +7,8 @@
 #include "ranking_content.h"
 #include "session.h"
 
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +53,13 @@ protected:
         const bool told = session.visible(ranking::saveFailed::window);
         if (told)
             session.ui().click(ranking::saveFailed::window,
-                               platform::Surface::of(ranking::saveFailed::ok));
+                               model::Surface::of(ranking::saveFailed::ok));
         return !told;
     }
 
     reliability::ScratchFolder scratch;
     fs::path folder;
-    platform::DiskTextFiles files;
+    services::DiskTextFiles files;
 };
 
 // The game's folder on a tmpfs of its own, 64 KiB: needs the right to mount (root).

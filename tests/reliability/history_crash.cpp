@@ -3,7 +3,7 @@
 #include "kill_timing.h"
 #include "ranking_content.h"
 
-#include "platform/sqlite_history.h"
+#include "services/sqlite_history.h"
 
 #include <sqlite3.h>
 
@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Silent final : public platform::Diagnostics {
+class Silent final : public services::Diagnostics {
 public:
     void warn(const std::string& line) override { lines.push_back(line); }
     std::vector<std::string> lines;
@@ -32,8 +32,8 @@ public:
 
 // Game n: its time is n, and it has 51 hits and n % 7 misses, so that each game is told
 // apart and a game stored in part shows in its count of keys.
-platform::GameRecord gameNumber(std::int32_t n) {
-    platform::GameRecord g{.tenths = n, .keys = {}};
+services::GameRecord gameNumber(std::int32_t n) {
+    services::GameRecord g{.tenths = n, .keys = {}};
     for (int letter = 0; letter < 51; ++letter) {
         const char wanted = static_cast<char>('a' + letter % 26);
         if (letter == 0)
@@ -61,9 +61,9 @@ void send(int fd, char kind, std::int32_t game) {
 
 [[noreturn]] void storeForever(const fs::path& file, std::int32_t next, int fd) {
     Silent told;
-    platform::SqliteHistory history(file, told);
+    services::SqliteHistory history(file, told);
     for (;; ++next) {
-        const platform::GameRecord g = gameNumber(next);
+        const services::GameRecord g = gameNumber(next);
         send(fd, 'B', next);
         send(fd, history.record(g) ? 'D' : 'F', next);
     }
@@ -118,7 +118,7 @@ Found look(const fs::path& file) {
 // Microseconds one game takes to store here, so that the kills spread over every step of it.
 long storeMicros(const fs::path& folder) {
     Silent told;
-    platform::SqliteHistory history(folder / "timing.sqlite", told);
+    services::SqliteHistory history(folder / "timing.sqlite", told);
     history.record(gameNumber(0)); // the file made and its schema written
     return microsPerStep(20, [&](int i) { history.record(gameNumber(i + 1)); });
 }
@@ -133,7 +133,7 @@ int fail(const char* what, int kill, std::uint64_t seed) {
 int killHistoryWriters(int kills, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     ScratchFolder scratch("history-crash");
-    const fs::path file = scratch.path() / platform::historyFileName;
+    const fs::path file = scratch.path() / services::historyFileName;
     const long micros = storeMicros(scratch.path());
     // The first kills fall on the making of the file and its schema, the later ones on games.
     std::uniform_int_distribution<long> delay(0, 3 * micros);
@@ -201,7 +201,7 @@ int killHistoryWriters(int kills, std::uint64_t seed) {
 
     // A later copy reads every game and stores on.
     Silent told;
-    platform::SqliteHistory history(file, told);
+    services::SqliteHistory history(file, told);
     const auto before = history.statistics();
     if (!before || before->games != static_cast<int>(stored.size()))
         return fail("the statistics do not count every stored game", kills, seed);

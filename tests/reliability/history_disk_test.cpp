@@ -6,7 +6,7 @@
 #include "ranking_content.h"
 #include "session.h"
 
-#include "platform/sqlite_history.h"
+#include "services/sqlite_history.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -42,7 +42,7 @@ class HistoryDisk : public ::testing::Test {
 protected:
     HistoryDisk()
         : scratch("history-disk"), folder(scratch.path()),
-          history(folder / platform::historyFileName, told) {}
+          history(folder / services::historyFileName, told) {}
 
     void SetUp() override {
         mounted = ::geteuid() == 0 && ::mount("tmpfs", folder.c_str(), "tmpfs", 0, size) == 0;
@@ -71,7 +71,7 @@ protected:
         }
     }
     // A whole game played on the model and its results closed; the history's count after it.
-    int playGame(Session& session, platform::History* store = nullptr) {
+    int playGame(Session& session, services::History* store = nullptr) {
         session.playGame(30, 2);
         session.advance(1000);
         session.ui().closeRequest(core::resultsWindow::window);
@@ -84,7 +84,7 @@ protected:
     reliability::ScratchFolder scratch;
     fs::path folder;
     testkit::RecordingDiagnostics told;
-    platform::SqliteHistory history;
+    services::SqliteHistory history;
     bool mounted = false;
 };
 
@@ -101,14 +101,14 @@ TEST_F(HistoryDisk, AFullDiskCostsTheGamesPlayedMeanwhileAndOneMessage) {
     fs::remove(folder / "filler");
     playGame(session);
     EXPECT_EQ(history.statistics()->games, 2);
-    EXPECT_EQ(integrityOf(folder / platform::historyFileName), "ok");
+    EXPECT_EQ(integrityOf(folder / services::historyFileName), "ok");
 }
 
 TEST_F(HistoryDisk, AFolderReadOnlySinceTheLastGameShowsItsGamesAndStoresAgainAfter) {
     {
         // A copy of the game that stored two games and ended: the folder can then be turned
         // read-only (a folder with a file open for writing cannot).
-        platform::SqliteHistory earlier(folder / platform::historyFileName, told);
+        services::SqliteHistory earlier(folder / services::historyFileName, told);
         Session session(nullptr, 1, &earlier);
         playGame(session, &earlier);
         playGame(session, &earlier);
@@ -121,7 +121,7 @@ TEST_F(HistoryDisk, AFolderReadOnlySinceTheLastGameShowsItsGamesAndStoresAgainAf
     readOnly(false);
     EXPECT_EQ(playGame(session), 3);
     EXPECT_EQ(told.lines.size(), 1u);
-    EXPECT_EQ(integrityOf(folder / platform::historyFileName), "ok");
+    EXPECT_EQ(integrityOf(folder / services::historyFileName), "ok");
 }
 
 TEST_F(HistoryDisk, AReadOnlyFolderFromTheStartMakesNoFileAndTellsOnce) {
@@ -130,7 +130,7 @@ TEST_F(HistoryDisk, AReadOnlyFolderFromTheStartMakesNoFileAndTellsOnce) {
     for (int i = 0; i < 3; ++i)
         playGame(session);
     EXPECT_EQ(told.lines.size(), 1u);
-    EXPECT_FALSE(fs::exists(folder / platform::historyFileName));
+    EXPECT_FALSE(fs::exists(folder / services::historyFileName));
     ASSERT_TRUE(history.statistics());
     EXPECT_EQ(history.statistics()->games, 0);
 }

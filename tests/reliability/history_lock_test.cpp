@@ -6,8 +6,8 @@
 
 #include "ranking_content.h"
 
-#include "platform/history_thread.h"
-#include "platform/sqlite_history.h"
+#include "services/history_thread.h"
+#include "services/sqlite_history.h"
 #include "support/fakes.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-platform::GameRecord game(int tenths) {
+services::GameRecord game(int tenths) {
     return {.tenths = tenths, .keys = {{'a', "a", true, 100}, {'b', "v", false, 80}}};
 }
 
@@ -67,10 +67,10 @@ TEST(HistoryLock, TheGameNeverWaitsForAnotherProcessHoldingTheDatabaseAndLosesNo
     for (const Lock& lock : locks) {
         SCOPED_TRACE(lock.name);
         reliability::ScratchFolder scratch("history-lock");
-        const fs::path file = scratch.path() / platform::historyFileName;
+        const fs::path file = scratch.path() / services::historyFileName;
         testkit::RecordingDiagnostics told;
-        platform::SqliteHistory disk(file, told, platform::HistoryThread::storeWaitMs);
-        platform::HistoryThread history(disk, told);
+        services::SqliteHistory disk(file, told, services::HistoryThread::storeWaitMs);
+        services::HistoryThread history(disk, told);
         if (lock.storedBefore) {
             history.record(game(300));
             ASSERT_EQ(history.statistics()->games, 1);
@@ -92,7 +92,7 @@ TEST(HistoryLock, TheGameNeverWaitsForAnotherProcessHoldingTheDatabaseAndLosesNo
         start = Clock::now();
         const auto figures = history.statistics();
         const double look = msSince(start);
-        EXPECT_LT(look, static_cast<double>(platform::HistoryThread::readWait.count()) + 1000);
+        EXPECT_LT(look, static_cast<double>(services::HistoryThread::readWait.count()) + 1000);
         EXPECT_EQ(history.kept(), 1u) << "not stored through the other process's lock";
 
         int status = 0;

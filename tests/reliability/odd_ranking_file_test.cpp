@@ -10,8 +10,8 @@
 #include "ranking_content.h"
 #include "session.h"
 
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(SpecialRankingFile, F2AnswersAtOnceWithEmptyRowsAndAGameIsToldItWasNotStore
         const fs::path file = scratch.path() / ranking::rankFileName;
         thing.make(file);
         const auto typeBefore = fs::symlink_status(file).type();
-        platform::DiskTextFiles files(scratch.path());
+        services::DiskTextFiles files(scratch.path());
         Session session(&files);
 
         const long residentBefore = maxResidentKiB();

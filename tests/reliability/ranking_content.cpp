@@ -1,7 +1,7 @@
 #include "ranking_content.h"
 
-#include "platform/disk_file.h"
 #include "ranking/rank_file.h"
+#include "services/disk_file.h"
 
 #include <cstdio>
 #include <fstream>
@@ -81,7 +81,7 @@ ScratchFolder::~ScratchFolder() {
 int temporariesIn(const std::filesystem::path& folder) {
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        count += platform::isTemporaryOf(entry.path().filename().string(), ranking::rankFileName);
+        count += services::isTemporaryOf(entry.path().filename().string(), ranking::rankFileName);
     return count;
 }
 

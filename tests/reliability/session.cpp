@@ -3,27 +3,27 @@
 #include "ranking/name_entry.h"
 
 #include "core/program.h"
-#include "platform/geometry.h"
+#include "model/geometry.h"
 
 #include <algorithm>
 
 namespace reliability {
 
-platform::PicturePtr SteadyPictures::load(const std::string& name) {
-    auto p = std::make_shared<platform::Picture>();
+model::PicturePtr SteadyPictures::load(const std::string& name) {
+    auto p = std::make_shared<model::Picture>();
     p->name = name;
-    p->widthTwips = p->heightTwips = 100 * platform::twipsPerPixel;
+    p->widthTwips = p->heightTwips = 100 * model::twipsPerPixel;
     return p;
 }
 
-Session::Session(platform::TextFiles* files, std::uint64_t seed, platform::History* history)
+Session::Session(services::TextFiles* files, std::uint64_t seed, services::History* history)
     : random_([this] { return static_cast<std::uint64_t>(timers_.now()); }, seed),
       game_{{},
             ui_,
             timers_,
             {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_,
              history ? *history : history_}} {
-    ui_.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
+    ui_.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
     core::startProgram(game_);
 }
 
@@ -35,17 +35,17 @@ void Session::key(int keyCode, char16_t character) {
     ui_.takeChanges();
 }
 
-void Session::advance(platform::Millis ms) {
+void Session::advance(model::Millis ms) {
     timers_.advanceBy(ms);
     ui_.takeChanges();
 }
 
 bool Session::visible(std::string_view window) const {
-    const platform::Window* w = ui_.find(window);
+    const model::Window* w = ui_.find(window);
     return w && w->visible();
 }
 
-void Session::playGame(platform::Millis msPerKey, int missesFirst) {
+void Session::playGame(model::Millis msPerKey, int missesFirst) {
     key(keyF1);
     advance(4000);
     for (int i = 0; i < missesFirst; ++i) {
@@ -55,7 +55,7 @@ void Session::playGame(platform::Millis msPerKey, int missesFirst) {
     typeRestOfGame(msPerKey);
 }
 
-void Session::typeRestOfGame(platform::Millis msPerKey) {
+void Session::typeRestOfGame(model::Millis msPerKey) {
     const core::GameState& s = game_.state;
     while (s.cursor >= 0 && s.cursor < static_cast<int>(s.letters.size()) &&
            game_.form1().enabled()) {
@@ -84,16 +84,16 @@ void Session::finishGame(const std::string& utf8Name) {
 
 std::size_t Session::modelEntries() const {
     std::size_t entries = game_.pictureFilesReported.size();
-    for (const platform::Window* w : ui_.windows())
+    for (const model::Window* w : ui_.windows())
         entries += 1 + w->controls().size();
     return entries;
 }
 
 std::size_t Session::longestText() const {
     std::size_t longest = game_.state.timeText.size();
-    for (const platform::Window* w : ui_.windows()) {
+    for (const model::Window* w : ui_.windows()) {
         longest = std::max(longest, w->caption().size());
-        for (const platform::Control& c : w->controls())
+        for (const model::Control& c : w->controls())
             longest = std::max(longest, c.caption().size());
     }
     for (const std::string& text : game_.state.letters)

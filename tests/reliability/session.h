@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/pimlet.h"
-#include "platform/random.h"
+#include "services/random.h"
 #include "support/fakes.h"
 
 #include <cstddef>
@@ -12,13 +12,13 @@ namespace reliability {
 
 // The game's pictures, found and not recorded: a fake that logged every load would itself grow
 // over hours of play.
-class SteadyPictures final : public platform::Pictures {
+class SteadyPictures final : public services::Pictures {
 public:
-    platform::PicturePtr load(const std::string& name) override;
+    model::PicturePtr load(const std::string& name) override;
 };
 
 // Counts the warnings the game gives instead of keeping them.
-class CountingDiagnostics final : public platform::Diagnostics {
+class CountingDiagnostics final : public services::Diagnostics {
 public:
     void warn(const std::string&) override { ++warnings; }
     long warnings = 0;
@@ -29,28 +29,28 @@ public:
 // `files`, or in memory when none is given; the games go to `history`, or nowhere.
 class Session {
 public:
-    explicit Session(platform::TextFiles* files = nullptr, std::uint64_t seed = 1,
-                     platform::History* history = nullptr);
+    explicit Session(services::TextFiles* files = nullptr, std::uint64_t seed = 1,
+                     services::History* history = nullptr);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
     core::Pimlet& game() { return game_; }
     core::GameState& state() { return game_.state; }
-    platform::Desktop& ui() { return ui_; }
-    platform::Scheduler& timers() { return timers_; }
+    model::Desktop& ui() { return ui_; }
+    model::Scheduler& timers() { return timers_; }
     testkit::MemoryFiles& memoryFiles() { return memory_; }
     long warnings() const { return diagnostics_.warnings; }
 
     // A key as the keyboard sends it to the active window: key down, then its character.
     void key(int keyCode, char16_t character = 0);
-    void advance(platform::Millis ms);
+    void advance(model::Millis ms);
     bool visible(std::string_view window) const;
 
     // F1 and the countdown, then the game's letters one every `msPerKey`; `missesFirst`
     // wrong keys go before the first letter.
-    void playGame(platform::Millis msPerKey, int missesFirst = 0);
+    void playGame(model::Millis msPerKey, int missesFirst = 0);
     // The game just finished: its letters typed until the 51st hit, one every `msPerKey`.
-    void typeRestOfGame(platform::Millis msPerKey);
+    void typeRestOfGame(model::Millis msPerKey);
     // After a game: a name for a best-ten result typed and confirmed with Enter, then the two
     // seconds until it is stored; the results window closed by its close box otherwise.
     void finishGame(const std::string& utf8Name);
@@ -63,15 +63,15 @@ public:
     std::size_t longestText() const;
 
 private:
-    platform::Desktop ui_;
-    platform::Scheduler timers_;
+    model::Desktop ui_;
+    model::Scheduler timers_;
     testkit::CountingBeeper beeper_;
     testkit::RecordingProcess process_;
     testkit::MemoryFiles memory_;
     SteadyPictures pictures_;
-    platform::ClockSeededRandom random_;
+    services::ClockSeededRandom random_;
     CountingDiagnostics diagnostics_;
-    platform::NoHistory history_;
+    services::NoHistory history_;
     core::Pimlet game_;
 };
 

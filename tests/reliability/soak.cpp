@@ -13,9 +13,9 @@
 #include "ranking_content.h"
 #include "session.h"
 
-#include "platform/codepage.h"
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/codepage.h"
+#include "services/text_files.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,7 +38,7 @@
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-using platform::Millis;
+using model::Millis;
 using reliability::Session;
 
 namespace {
@@ -153,7 +153,7 @@ std::string independentRecord(const core::GameState& s) {
     return fixed;
 }
 
-std::vector<std::string> rankingLines(platform::TextFiles& files) {
+std::vector<std::string> rankingLines(services::TextFiles& files) {
     const auto lines = files.readLines(ranking::rankFileName);
     check(lines.has_value(), "the ranking file cannot be read");
     return *lines;
@@ -162,7 +162,7 @@ std::vector<std::string> rankingLines(platform::TextFiles& files) {
 // One game held on a wrong key for the whole length: misses and the stopwatch run to their
 // ends; the game is then finished and stored slower than every record.
 void heldGame(Session& session, Millis length, std::mt19937_64& random,
-              platform::TextFiles& files) {
+              services::TextFiles& files) {
     FlatnessWatch watch(session);
     session.key(reliability::keyF1);
     session.advance(4000);
@@ -215,7 +215,7 @@ struct Outcomes {
 
 // Games at every pace, each placed: a best-ten result is named and must stand in the file
 // with its name, a place 11 to 100 leaves the file as it was, a slower one is its last line.
-Outcomes games(Session& session, int count, std::mt19937_64& random, platform::TextFiles& files) {
+Outcomes games(Session& session, int count, std::mt19937_64& random, services::TextFiles& files) {
     FlatnessWatch watch(session);
     Outcomes outcomes;
     for (int i = 0; i < count; ++i) {
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     const Millis length = minutes * 60 * 1000;
 
     reliability::ScratchFolder folder("soak");
-    platform::DiskTextFiles files(folder.path());
+    services::DiskTextFiles files(folder.path());
     std::array<std::string, ranking::rankLineCount> first;
     first.fill(ranking::placeholderLine);
     if (!ranking::writeRankFile(files, first)) return 1;

@@ -3,8 +3,8 @@
 #include "kill_timing.h"
 #include "ranking_content.h"
 
-#include "platform/text_files.h"
 #include "ranking/rank_file.h"
+#include "services/text_files.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +44,7 @@ struct Message {
 
 // The way a copy stored before it placed the result among the lines on disk under the lock:
 // the lines read when the game completed, written back at the commit.
-bool storeReadEarly(platform::DiskTextFiles& files, const std::string& line) {
+bool storeReadEarly(services::DiskTextFiles& files, const std::string& line) {
     const auto lines = ranking::readRankFile(files);
     const ranking::Placed placed =
         ranking::placeLine(lines.value_or(std::vector<std::string>{}), line);
@@ -54,7 +54,7 @@ bool storeReadEarly(platform::DiskTextFiles& files, const std::string& line) {
 
 [[noreturn]] void storeResults(const fs::path& folder, int round, int copy, int fd,
                                bool readEarly) {
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     for (int n = 0; n < resultsPerCopy; ++n) {
         Message m{'B', n};
         if (::write(fd, &m, sizeof m) != static_cast<ssize_t>(sizeof m)) ::_exit(3);
@@ -107,7 +107,7 @@ void finish(Copy& c) {
 
 // Microseconds one commit takes here, so that the kills spread over every step of it.
 long commitMicros(const fs::path& folder) {
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     return microsPerStep(20, [&](int n) { ranking::storeRecord(files, resultLine(0, 0, n)); });
 }
 
@@ -122,7 +122,7 @@ int killTwoCopies(int kills, std::uint64_t seed, bool readEarly) {
     std::mt19937_64 random(seed);
     ScratchFolder scratch("copies");
     const fs::path folder = scratch.path();
-    platform::DiskTextFiles files(folder);
+    services::DiskTextFiles files(folder);
     const long micros = commitMicros(folder);
     std::uniform_int_distribution<long> delay(0, 6 * micros);
 

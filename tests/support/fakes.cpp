@@ -1,7 +1,7 @@
 #include "support/fakes.h"
 
-#include "platform/geometry.h"
-#include "platform/text_files.h"
+#include "model/geometry.h"
+#include "services/text_files.h"
 
 namespace testkit {
 
@@ -10,7 +10,7 @@ std::optional<std::vector<std::string>> MemoryFiles::readLines(const std::string
     if (unreadable.count(name)) return std::nullopt;
     auto it = bytes.find(name);
     if (it == bytes.end()) return std::nullopt;
-    return platform::splitLines(it->second);
+    return services::splitLines(it->second);
 }
 
 bool MemoryFiles::replaceLines(const std::string& name, const std::vector<std::string>& lines) {
@@ -39,14 +39,14 @@ FakePictures::FakePictures() {
     sizes["picE.gif"] = {100, 100};
 }
 
-platform::PicturePtr FakePictures::load(const std::string& name) {
+model::PicturePtr FakePictures::load(const std::string& name) {
     loads.push_back(name);
     auto it = sizes.find(name);
     if (it == sizes.end()) return nullptr;
-    auto p = std::make_shared<platform::Picture>();
+    auto p = std::make_shared<model::Picture>();
     p->name = name;
-    p->widthTwips = it->second.first * platform::twipsPerPixel;
-    p->heightTwips = it->second.second * platform::twipsPerPixel;
+    p->widthTwips = it->second.first * model::twipsPerPixel;
+    p->heightTwips = it->second.second * model::twipsPerPixel;
     return p;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display.h"
-#include "platform/services.h"
+#include "services/display.h"
+#include "services/services.h"
 
 #include <map>
 #include <set>
@@ -10,7 +10,7 @@
 
 namespace testkit {
 
-class CountingBeeper final : public platform::Beeper {
+class CountingBeeper final : public services::Beeper {
 public:
     void prepare() override { ++preparations; }
     void beep() override { ++beeps; }
@@ -19,7 +19,7 @@ public:
 };
 
 // Records the quit instead of ending the test program.
-class RecordingProcess final : public platform::Process {
+class RecordingProcess final : public services::Process {
 public:
     void quitNow() override { ++quits; }
     void endBySignal(int signal) override { endedBy.push_back(signal); }
@@ -29,7 +29,7 @@ public:
 
 // Files in memory, as bytes; `failWrites` makes every replacement fail, as a full disk does,
 // and `lockHeld` every update, as another copy of the game that holds the lock too long does.
-class MemoryFiles final : public platform::TextFiles {
+class MemoryFiles final : public services::TextFiles {
 public:
     std::optional<std::vector<std::string>> readLines(const std::string& name) override;
     bool replaceLines(const std::string& name, const std::vector<std::string>& lines) override;
@@ -48,17 +48,17 @@ public:
 };
 
 // Pictures by name with their size in pixels; a name not in the table is missing.
-class FakePictures final : public platform::Pictures {
+class FakePictures final : public services::Pictures {
 public:
     FakePictures();
-    platform::PicturePtr load(const std::string& name) override;
+    model::PicturePtr load(const std::string& name) override;
 
     std::map<std::string, std::pair<int, int>> sizes;
     std::vector<std::string> loads;
 };
 
 // A sequence of values, repeated; the re-seeds are counted.
-class ScriptedRandom final : public platform::Random {
+class ScriptedRandom final : public services::Random {
 public:
     float next() override;
     void reseedFromClock() override { ++reseeds; }
@@ -69,7 +69,7 @@ public:
 };
 
 // Display servers that answer where the test says; every address asked is kept.
-class FakeDisplayProbe final : public platform::DisplayProbe {
+class FakeDisplayProbe final : public services::DisplayProbe {
 public:
     bool x11Answers(const std::string& display) override {
         asked.push_back(display);
@@ -83,36 +83,36 @@ public:
     std::vector<std::string> asked;
 };
 
-class RecordingDiagnostics final : public platform::Diagnostics {
+class RecordingDiagnostics final : public services::Diagnostics {
 public:
     void warn(const std::string& line) override { lines.push_back(line); }
     std::vector<std::string> lines;
 };
 
 // Games kept in memory; `figures` is what the statistics read, `failWrites` fails every record.
-class MemoryHistory final : public platform::History {
+class MemoryHistory final : public services::History {
 public:
-    bool record(const platform::GameRecord& game) override {
+    bool record(const services::GameRecord& game) override {
         if (failWrites) return false;
         games.push_back(game);
         return true;
     }
-    std::optional<platform::Statistics> statistics() override { return figures; }
+    std::optional<services::Statistics> statistics() override { return figures; }
     std::string whyUnreadable() const override { return figures ? "" : unreadable; }
     void finish() override { finishedWith.push_back(games.size()); }
 
-    std::vector<platform::GameRecord> games;
+    std::vector<services::GameRecord> games;
     std::vector<std::size_t> finishedWith; // the games stored at each finish()
-    std::optional<platform::Statistics> figures = platform::Statistics{};
+    std::optional<services::Statistics> figures = services::Statistics{};
     std::string unreadable = "pimlet.sqlite: disk I/O error";
     bool failWrites = false;
 };
 
 // The fakes of every service, handed to the game as one bundle.
 struct FakeServices {
-    platform::Services services() { return services(history); }
+    services::Services services() { return services(history); }
     // The same with another history, such as a real database.
-    platform::Services services(platform::History& kept) {
+    services::Services services(services::History& kept) {
         return {beeper, process, files, pictures, random, diagnostics, kept};
     }
 

@@ -6,8 +6,8 @@ namespace testkit {
 
 GameFixture::GameFixture() : GameFixture(FakeServices::history) {}
 
-GameFixture::GameFixture(platform::History& kept) : game{{}, ui, timers, services(kept)} {
-    ui.setScreen(1920 * platform::twipsPerPixel, 1080 * platform::twipsPerPixel);
+GameFixture::GameFixture(services::History& kept) : game{{}, ui, timers, services(kept)} {
+    ui.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
     core::startProgram(game);
 }
 
@@ -33,8 +33,8 @@ void GameFixture::scriptLetters(std::string_view letters) {
     random.position = 0;
 }
 
-const platform::Control& GameFixture::control(std::string_view window, std::string_view name,
-                                              int index) {
+const model::Control& GameFixture::control(std::string_view window, std::string_view name,
+                                           int index) {
     return ui.window(window).control(name, index);
 }
 

@@ -16,13 +16,13 @@ class GameFixture : public ::testing::Test, protected FakeServices {
 protected:
     GameFixture();
     // The game keeping its games in this history instead of the fake one.
-    explicit GameFixture(platform::History& kept);
+    explicit GameFixture(services::History& kept);
 
     // The player's actions. Keys go to the window the player is looking at (the active one).
     void press(int keyCode, int shift = 0);
     void type(std::u16string_view text);
     void type(std::string_view asciiText);
-    void advance(platform::Millis ms) { timers.advanceBy(ms); }
+    void advance(model::Millis ms) { timers.advanceBy(ms); }
     void closeByBox(std::string_view window) { ui.closeRequest(window); }
     void activate(std::string_view window) { ui.userActivated(window); }
     // The letters the next draw makes, repeated over the 51 letters of a game ("a" to "z").
@@ -34,26 +34,25 @@ protected:
     }
 
     // What the player sees.
-    const platform::Control& control(std::string_view window, std::string_view name,
-                                     int index = -1);
-    const platform::Control& control(platform::WindowName window, platform::ControlName c) {
+    const model::Control& control(std::string_view window, std::string_view name, int index = -1);
+    const model::Control& control(model::WindowName window, model::ControlName c) {
         return control(window, c.name, c.index);
     }
     std::string caption(std::string_view window, std::string_view name, int index = -1) {
         return control(window, name, index).caption();
     }
-    std::string caption(platform::WindowName window, platform::ControlName c) {
+    std::string caption(model::WindowName window, model::ControlName c) {
         return control(window, c).caption();
     }
     std::string cell(int n) { return caption(core::mainWindow::window, core::mainWindow::cell(n)); }
     bool visible(std::string_view window) {
-        const platform::Window* w = ui.find(window);
+        const model::Window* w = ui.find(window);
         return w && w->visible();
     }
     const std::string& active() { return ui.activeWindow(); }
 
-    platform::Desktop ui;
-    platform::Scheduler timers;
+    model::Desktop ui;
+    model::Scheduler timers;
     core::Pimlet game;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/history.h"
+#include "services/history.h"
 
 #include <algorithm>
 #include <vector>
@@ -8,10 +8,10 @@
 namespace testkit {
 
 // Standard games of these times, numbered from 1, each with its best so far.
-inline std::vector<platform::PlayedGame> standardGames(const std::vector<int>& tenths) {
-    std::vector<platform::PlayedGame> games;
+inline std::vector<services::PlayedGame> standardGames(const std::vector<int>& tenths) {
+    std::vector<services::PlayedGame> games;
     for (const int t : tenths) {
-        platform::PlayedGame p;
+        services::PlayedGame p;
         p.number = static_cast<int>(games.size()) + 1;
         p.tenths = t;
         p.hits = 51;
@@ -24,8 +24,8 @@ inline std::vector<platform::PlayedGame> standardGames(const std::vector<int>& t
 }
 
 // The figures of four games: Q is often missed and slow, A never missed, Z never wanted.
-inline platform::Statistics sampleStatistics() {
-    platform::Statistics s;
+inline services::Statistics sampleStatistics() {
+    services::Statistics s;
     s.games = 4;
     s.keystrokes = 216;
     s.accuracy = 204.0 / 216.0;

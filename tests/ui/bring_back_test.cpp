@@ -4,7 +4,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 class BringBack : public testkit::RankingFixture {};
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 constexpr Point home{7575, 6330}; // the main window's design place
 constexpr Point onCentreCell{home.x + 120 + 960 + 45, home.y + 240 + 30};
@@ -88,14 +88,14 @@ TEST_F(CommandMenu, ARightClickStartsNoDragAndALeftClickOpensNoMenu) {
     rightClick(Surface::of(core::mainWindow::centreCell), onCentreCell);
     ui.menuClosed(ui.menu()->serial);
     EXPECT_EQ(game.state.drag.dragging, 0);
-    ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    ui.mouseMove(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                  rightButton, 0, {onCentreCell.x + 300, onCentreCell.y});
     EXPECT_EQ(ui.window(core::mainWindow::window).left(), home.x);
 
-    ui.mouseDown(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    ui.mouseDown(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                  leftButton, 0, onCentreCell);
-    ui.mouseUp(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
-               leftButton, 0, onCentreCell);
+    ui.mouseUp(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), leftButton,
+               0, onCentreCell);
     EXPECT_FALSE(ui.menu());
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 // The main window's design place, and points on its surfaces, on the screen in twips.
 constexpr Point home{7575, 6330};
@@ -72,26 +72,26 @@ TEST_F(Dragging, TheMainWindowFollowsThePointerOnEverySurfaceThatDragsIt) {
 }
 
 TEST_F(Dragging, APressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
     EXPECT_EQ(game.state.drag.dragging, -1);
-    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
     expectAt(place(core::mainWindow::window), home, "click");
 }
 
 TEST_F(Dragging, OnlyTheLeftButtonStartsADragAndAnyReleaseEndsIt) {
     for (int button : {rightButton, middleButton, leftButton | rightButton}) {
-        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
-             onCentreCell, button);
-        move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell,
+             button);
+        move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
              offset(onCentreCell, 500, 500));
-        up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
            offset(onCentreCell, 500, 500), button);
         expectAt(place(core::mainWindow::window), home, "button " + std::to_string(button));
     }
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
-    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell,
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell,
        rightButton);
-    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
          offset(onCentreCell, 500, 500));
     expectAt(place(core::mainWindow::window), home, "after the right button's release");
 }
@@ -106,7 +106,7 @@ TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
     const Case cases[] = {
         {"a right press opens the command menu, which takes the left release",
          [&] {
-             down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                   offset(onCentreCell, 300, 0), rightButton);
              ASSERT_TRUE(ui.menu());
              ui.menuClosed(ui.menu()->serial);
@@ -114,29 +114,28 @@ TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
         {"the game ends and disables the strip before the release",
          [&] {
              ui.window(core::mainWindow::window).setEnabled(false);
-             up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+             up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                 offset(onCentreCell, 300, 0));
              ui.window(core::mainWindow::window).setEnabled(true);
          }},
     };
     for (const Case& c : cases) {
         ui.window(core::mainWindow::window).move(home.x, home.y);
-        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
-             onCentreCell);
-        move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+        move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
              offset(onCentreCell, 300, 0));
         c.interrupt();
         EXPECT_EQ(game.state.drag.dragging, 0) << c.what;
         const Point left = place(core::mainWindow::window);
         expectAt(left, offset(home, 300, 0), c.what);
-        down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
              offset(onCentreCell, 300, 0), middleButton);
-        ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        ui.mouseMove(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                      middleButton, 0, offset(onCentreCell, 900, 700));
-        up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+        up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
            offset(onCentreCell, 900, 700), middleButton);
-        ui.mouseMove(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), 0,
-                     0, offset(onCentreCell, -500, -400));
+        ui.mouseMove(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), 0, 0,
+                     offset(onCentreCell, -500, -400));
         expectAt(place(core::mainWindow::window), left,
                  std::string(c.what) + ", then a middle drag and a move");
     }
@@ -146,7 +145,7 @@ TEST_F(Dragging, ThePictureWindowsDragEndsWhenTheWindowGoesDuringIt) {
     press(ui::keyF6);
     const Point picture = place(ui::pictureWindow::window);
     activate(ui::pictureWindow::window);
-    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    down(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
          offset(picture, 100, 100));
     ASSERT_EQ(game.pictureDrag.dragging, -1);
     ui.discard(ui::pictureWindow::window);
@@ -164,18 +163,18 @@ TEST_F(Dragging, TheTimeAndComboLabelsDoNotDrag) {
 
 TEST_F(Dragging, FarOutOnAWideDesktopTheWindowStillFollows) {
     ui.setScreen(5120 * twipsPerPixel, 1440 * twipsPerPixel);
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
-    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
          {70000, onCentreCell.y});
-    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
        {70000, onCentreCell.y});
     const Point far = place(core::mainWindow::window);
     EXPECT_EQ(far.x, home.x + 70000 - onCentreCell.x);
     ASSERT_GT(far.x, 32767);
     // A new drag starts from that place and goes on to the right.
     const Point grip = offset(far, onCentreCell.x - home.x, onCentreCell.y - home.y);
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), grip);
-    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), grip);
+    move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
          offset(grip, 4000, 0));
     expectAt(place(core::mainWindow::window), offset(far, 4000, 0), "second drag");
 }
@@ -185,29 +184,29 @@ TEST_F(Dragging, ThePictureWindowMovesAloneAndLettingGoGivesTheKeysBack) {
     const Point picture = place(ui::pictureWindow::window);
     const Point grip = offset(picture, 100, 100);
     activate(ui::pictureWindow::window); // the press brings the picture window to the front
-    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image), grip);
-    move(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    down(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image), grip);
+    move(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
          offset(grip, -700, 250));
     expectAt(place(ui::pictureWindow::window), offset(picture, -700, 250), "picture window");
     expectAt(place(core::mainWindow::window), home, "main window");
     EXPECT_EQ(game.state.drag.dragging, 0);
-    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    up(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
        offset(grip, -700, 250));
     EXPECT_EQ(active(), core::mainWindow::window.name);
 
     activate(ui::pictureWindow::window);
     const Point moved = place(ui::pictureWindow::window);
-    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    down(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
          offset(moved, 10, 10));
-    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    up(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
        offset(moved, 10, 10));
     EXPECT_EQ(active(), core::mainWindow::window.name) << "a plain click also gives the keys back";
     expectAt(place(ui::pictureWindow::window), moved, "after the click");
 
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), onCentreCell);
-    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
+    move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
          offset(onCentreCell, 150, 150));
-    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
        offset(onCentreCell, 150, 150));
     expectAt(place(ui::pictureWindow::window), moved, "dragging the main window");
     EXPECT_EQ(game.pictureDrag.dragging, 0);
@@ -217,10 +216,10 @@ TEST_F(Dragging, ADragStartsFromWhereTheDesktopPutTheWindow) {
     const Point real{3000, 4500}; // the window manager placed the strip elsewhere
     ui.userMoved(core::mainWindow::window, real);
     const Point grip = offset(real, 120 + 960 + 45, 240 + 30); // on the centre cell
-    down(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)), grip);
-    move(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), grip);
+    move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
          offset(grip, 300, -150));
-    up(core::mainWindow::window, platform::Surface::of(core::mainWindow::cell(3)),
+    up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
        offset(grip, 300, -150));
     expectAt(place(core::mainWindow::window), offset(real, 300, -150), "main window");
 
@@ -228,11 +227,11 @@ TEST_F(Dragging, ADragStartsFromWhereTheDesktopPutTheWindow) {
     const Point picture{6000, 1500};
     ui.userMoved(ui::pictureWindow::window, picture);
     activate(ui::pictureWindow::window);
-    down(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    down(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
          offset(picture, 10, 10));
-    move(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    move(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
          offset(picture, 60, 70));
-    up(ui::pictureWindow::window, platform::Surface::of(ui::pictureWindow::image),
+    up(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
        offset(picture, 60, 70));
     expectAt(place(ui::pictureWindow::window), offset(picture, 50, 60), "picture window");
 }

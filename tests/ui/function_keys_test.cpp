@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 class FunctionKeys : public testkit::GameFixture {};
 

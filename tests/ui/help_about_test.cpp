@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 // The signs the captions line up with, spelt out.
 const std::string ideo = "\xE3\x80\x80";  // U+3000 ideographic space

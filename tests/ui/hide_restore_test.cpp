@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 class HideRestore : public testkit::GameFixture {
 protected:

@@ -9,16 +9,16 @@
 
 namespace {
 
-using platform::Colour;
-using platform::Rect;
-namespace sys = platform::sys;
+using model::Colour;
+using model::Rect;
+namespace sys = model::sys;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 
 class Keyboard : public testkit::GameFixture {
 protected:
     Keyboard() { scriptLetters(alphabet); }
-    const platform::Control& key(int index) {
+    const model::Control& key(int index) {
         return control(ui::keyboard::window, ui::keyboard::keys.at(index));
     }
     // The letters whose keys are lit, in the order of the keys.
@@ -38,9 +38,9 @@ protected:
 };
 
 TEST_F(Keyboard, IsAFixedDialogWithSixtySixDisabledKeysInAFrame) {
-    const platform::Window& w = ui.window(ui::keyboard::window);
+    const model::Window& w = ui.window(ui::keyboard::window);
     EXPECT_EQ(w.caption(), "キーボード");
-    EXPECT_EQ(w.design().frame, platform::WindowFrame::FixedDialog);
+    EXPECT_EQ(w.design().frame, model::WindowFrame::FixedDialog);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{7755, 8955, 4065, 1665}));
     EXPECT_EQ(w.control(ui::keyboard::frame).rect(), (Rect{120, 0, 3855, 1575}));
@@ -48,7 +48,7 @@ TEST_F(Keyboard, IsAFixedDialogWithSixtySixDisabledKeysInAFrame) {
     for (int i = 0; i < 66; ++i) {
         EXPECT_EQ(key(i).rect().height, 255) << "key " << i;
         EXPECT_FALSE(key(i).enabled()) << "key " << i;
-        EXPECT_EQ(key(i).font(), (platform::Font{platform::pGothic, 9})) << "key " << i;
+        EXPECT_EQ(key(i).font(), (model::Font{model::pGothic, 9})) << "key " << i;
         EXPECT_EQ(key(i).backColour(), sys::ButtonFace) << "key " << i;
         EXPECT_EQ(key(i).parent(), ui::keyboard::frame.name);
     }

@@ -5,7 +5,7 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
 
 using Cells = std::array<std::string, 5>;
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-using platform::Rect;
-using platform::twipsPerPixel;
+using model::Rect;
+using model::twipsPerPixel;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 
@@ -20,11 +20,11 @@ protected:
         for (int i = 0; i < n; ++i)
             type(game.state.letters[game.state.cursor]);
     }
-    const platform::Control& image() {
+    const model::Control& image() {
         return control(ui::pictureWindow::window, ui::pictureWindow::image);
     }
     std::string shown() {
-        const platform::PicturePtr& p = image().picture();
+        const model::PicturePtr& p = image().picture();
         return p ? p->name : "";
     }
     // The pictures loaded from now on.
@@ -34,9 +34,9 @@ protected:
 };
 
 TEST_F(PictureWindow, IsABorderlessImageWaitingHiddenAtItsPlace) {
-    const platform::Window& w = ui.window(ui::pictureWindow::window);
+    const model::Window& w = ui.window(ui::pictureWindow::window);
     EXPECT_FALSE(w.visible());
-    EXPECT_EQ(w.design().frame, platform::WindowFrame::None);
+    EXPECT_EQ(w.design().frame, model::WindowFrame::None);
     EXPECT_FALSE(w.design().inTaskbar);
     EXPECT_EQ(w.rect(), (Rect{7035, 7410, 135, 120}));
     EXPECT_EQ(image().rect().left, 0);
@@ -82,7 +82,7 @@ TEST_F(PictureWindow, F6ShowsTheFirstPictureSizedToItAndKeepsTheKeysOnTheMainWin
     hit(6);
     ASSERT_EQ(game.state.pictureStep, 7);
     press(ui::keyF6);
-    const platform::Window& w = ui.window(ui::pictureWindow::window);
+    const model::Window& w = ui.window(ui::pictureWindow::window);
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(shown(), "pic1.gif");
     EXPECT_EQ(w.rect(), (Rect{7035, 7410, 80 * twipsPerPixel, 60 * twipsPerPixel}));

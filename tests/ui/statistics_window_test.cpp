@@ -1,7 +1,7 @@
 #include "core/completion.h"
 #include "core/form1.h"
 #include "core/game_history.h"
-#include "platform/clear_place.h"
+#include "model/clear_place.h"
 #include "support/game_fixture.h"
 #include "support/statistics_sample.h"
 #include "ui/command_menu.h"
@@ -17,7 +17,8 @@
 
 namespace {
 
-using namespace platform;
+using namespace model;
+using namespace services;
 namespace stats = ui::statistics;
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
@@ -30,7 +31,7 @@ protected:
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i].caption == "統計") {
                 ui.mouseDown(core::mainWindow::window,
-                             platform::Surface::of(core::mainWindow::cell(3)), rightButton, 0,
+                             model::Surface::of(core::mainWindow::cell(3)), rightButton, 0,
                              {9000, 6800});
                 ui.menuChosen(ui.menu()->serial, static_cast<int>(i));
             }
@@ -381,8 +382,8 @@ protected:
         history.figures = testkit::sampleStatistics();
         ui::startStatisticsProgram(game);
     }
-    platform::Desktop ui;
-    platform::Scheduler timers;
+    model::Desktop ui;
+    model::Scheduler timers;
     core::Pimlet game;
 };
 

@@ -1,0 +1,143 @@
+#include "services/history_thread.h"
+
+#include <algorithm>
+#include <string>
+
+namespace services {
+
+HistoryThread::HistoryThread(History& store, Diagnostics& diagnostics)
+    : store_(store), diagnostics_(diagnostics) {}
+
+HistoryThread::~HistoryThread() {
+    finish();
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+}
+
+void HistoryThread::startOnce() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+}
+
+bool HistoryThread::record(const GameRecord& game) {
+    {
+        std::lock_guard lock(mutex_);
+        if (kept_.size() >= maxKept) {
+            kept_.pop_front();
+            diagnostics_.warn("the history has not taken a game for " + std::to_string(maxKept) +
+                              " games; the oldest of them is given up");
+        }
+        kept_.push_back({++handedOver_, game});
+        storeNow_ = true;
+        startOnce();
+    }
+    wake_.notify_all();
+    return true;
+}
+
+std::optional<Statistics> HistoryThread::statistics() {
+    auto read = std::make_shared<std::promise<Read>>();
+    std::future<Read> answer = read->get_future();
+    {
+        std::lock_guard lock(mutex_);
+        reads_.push_back(std::move(read));
+        startOnce();
+    }
+    wake_.notify_all();
+    // The thread answers the promise whenever it gets to it; a late answer is dropped.
+    if (answer.wait_for(readWait) != std::future_status::ready) {
+        whyUnreadable_ =
+            "記録の読み込みが " + std::to_string(readWait.count()) + " ミリ秒で終わりませんでした";
+        return std::nullopt;
+    }
+    Read got = answer.get();
+    whyUnreadable_ = std::move(got.whyUnreadable);
+    return std::move(got.figures);
+}
+
+std::string HistoryThread::whyUnreadable() const {
+    return whyUnreadable_;
+}
+
+void HistoryThread::finish() {
+    // The store waits up to 3 s for another copy of the game: that, and a moment more.
+    finish(std::chrono::milliseconds(5000));
+}
+
+void HistoryThread::finish(std::chrono::milliseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (finished_) return;
+    finished_ = true;
+    if (!kept_.empty()) {
+        // One more round, begun after this call: it tries every game kept.
+        const std::uint64_t begunBefore = roundsBegun_;
+        storeNow_ = true;
+        wake_.notify_all();
+        done_.wait_for(lock, wait, [&] { return roundsEnded_ > begunBefore || kept_.empty(); });
+    }
+    if (kept_.empty()) return;
+    const std::size_t lost = kept_.size();
+    diagnostics_.warn(std::to_string(lost) + (lost == 1 ? " game" : " games") +
+                      " could not be stored in the history before the end; " +
+                      (lost == 1 ? "it is" : "they are") + " lost");
+}
+
+std::size_t HistoryThread::kept() const {
+    std::lock_guard lock(mutex_);
+    return kept_.size();
+}
+
+void HistoryThread::storeKept(std::unique_lock<std::mutex>& lock) {
+    storeNow_ = false;
+    const std::uint64_t round = ++roundsBegun_;
+    while (!kept_.empty()) {
+        const Kept next = kept_.front();
+        lock.unlock();
+        const bool stored = store_.record(next.game);
+        lock.lock();
+        if (!stored) {
+            // The store told why, once; the game waits for the next try.
+            retryAt_ = Clock::now() + retryAfter_;
+            retryAfter_ = std::min(retryAfter_ * 2, lastRetry);
+            break;
+        }
+        // Given up meanwhile for a newer one beyond maxKept, it may have gone already.
+        if (!kept_.empty() && kept_.front().number == next.number) kept_.pop_front();
+        retryAfter_ = firstRetry;
+    }
+    roundsEnded_ = round;
+    done_.notify_all();
+}
+
+void HistoryThread::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        const bool retryDue = !kept_.empty() && Clock::now() >= retryAt_;
+        if (!kept_.empty() && (storeNow_ || retryDue)) {
+            storeKept(lock);
+            continue;
+        }
+        storeNow_ = false;
+        if (!reads_.empty()) {
+            auto read = std::move(reads_.front());
+            reads_.pop_front();
+            lock.unlock();
+            Read got;
+            got.figures = store_.statistics();
+            if (!got.figures) got.whyUnreadable = store_.whyUnreadable();
+            read->set_value(std::move(got));
+            lock.lock();
+            continue;
+        }
+        if (stopping_) return;
+        if (kept_.empty())
+            wake_.wait(lock);
+        else
+            wake_.wait_until(lock, retryAt_);
+    }
+}
+
+} // namespace services

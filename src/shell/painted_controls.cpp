@@ -1,0 +1,155 @@
+#include "shell/painted_controls.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygonF>
+#include <qdrawutil.h>
+
+#include <algorithm>
+
+namespace shell {
+
+void LabelWidget::setPlacement(int indent, int raise) {
+    if (indent == indent_ && raise == raise_) return;
+    indent_ = indent;
+    raise_ = raise;
+    update();
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    drawFrame(&p);
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, -raise_), alignment(), text());
+}
+
+void KeyCapWidget::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    update();
+}
+
+void KeyCapWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QBrush face(palette().color(QPalette::Window));
+    qDrawWinButton(&p, rect(), palette(), false, &face);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(rect(), Qt::AlignCenter, text_);
+}
+
+void FrameWidget::setTitle(const QString& title) {
+    if (title == title_) return;
+    title_ = title;
+    update();
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QColor face = palette().color(QPalette::Window);
+    p.fillRect(rect(), face);
+    const QFontMetrics metrics(font());
+    const int line = metrics.height() / 2;
+    qDrawShadeRect(&p, QRect(0, line, width(), height() - line), palette(), true, 1, 0);
+    if (title_.isEmpty()) return;
+    // The caption starts where the controls inside do, a gap of the face on either side.
+    constexpr int left = 8, gap = 2;
+    const int textWidth = std::min(metrics.horizontalAdvance(title_), width() - left - gap);
+    p.fillRect(QRect(left - gap, 0, textWidth + 2 * gap, metrics.height()), face);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(QRect(left, 0, width() - left, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
+               title_);
+}
+
+void ChartWidget::setChart(const model::Chart& chart, bool border) {
+    if (chart == chart_ && border == border_) return;
+    chart_ = chart;
+    border_ = border;
+    update();
+}
+
+void ChartWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    if (border_) qDrawShadePanel(&p, rect(), palette(), true, 1);
+
+    // Two pixels inside the border, so that a line along an edge stays whole.
+    const QRectF area = QRectF(rect()).adjusted(3, 3, -3, -3);
+    std::size_t positions = 0;
+    for (const model::ChartSeries& s : chart_.series)
+        positions = std::max(positions, s.values.size());
+    const double span = chart_.high - chart_.low;
+    if (!(span > 0) || area.width() <= 0 || area.height() <= 0) return;
+
+    auto yOf = [&](double v) {
+        const double share = std::clamp((v - chart_.low) / span, 0.0, 1.0);
+        return area.bottom() - share * area.height();
+    };
+    // The grid: a light line across at each of its values, under the series.
+    p.setPen(QPen(QColor(222, 222, 222), 1));
+    for (const double v : chart_.grid) {
+        const double y = std::round(yOf(v)) + 0.5;
+        p.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    if (positions == 0) return;
+
+    const double step = positions > 1 ? area.width() / static_cast<double>(positions - 1) : 0;
+    auto at = [&](std::size_t i, double v) {
+        const double x =
+            positions > 1 ? area.left() + step * static_cast<double>(i) : area.center().x();
+        return QPointF(x, yOf(v));
+    };
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto columns = static_cast<std::size_t>(area.width());
+    for (const model::ChartSeries& s : chart_.series) {
+        const QColor colour(s.colour.red(), s.colour.green(), s.colour.blue());
+        // The values there are, with their positions.
+        std::vector<std::pair<std::size_t, double>> present;
+        present.reserve(s.values.size());
+        for (std::size_t i = 0; i < s.values.size(); ++i)
+            if (s.values[i]) present.emplace_back(i, *s.values[i]);
+        if (present.empty()) continue;
+
+        if (s.line && present.size() > 1) {
+            QPolygonF line;
+            if (present.size() <= 2 * columns) {
+                line.reserve(static_cast<qsizetype>(present.size()));
+                for (const auto& [i, v] : present)
+                    line.append(at(i, v));
+            } else {
+                // More values than pixels across: each column of pixels draws the lowest and
+                // the highest of its values in their order, which keeps every spike at a
+                // fraction of the cost of thousands of segments.
+                line.reserve(static_cast<qsizetype>(2 * columns + 2));
+                std::size_t first = 0;
+                const std::size_t n = present.size();
+                while (first < n) {
+                    const std::size_t column = first * columns / n;
+                    std::size_t end = first, low = first, high = first;
+                    while (end < n && end * columns / n == column) {
+                        if (present[end].second < present[low].second) low = end;
+                        if (present[end].second > present[high].second) high = end;
+                        ++end;
+                    }
+                    for (const std::size_t k : {std::min(low, high), std::max(low, high)})
+                        line.append(at(present[k].first, present[k].second));
+                    first = end;
+                }
+            }
+            p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPolyline(line);
+        }
+        // A value alone is a point even when the series is a line; points closer than two
+        // pixels would only blot the line out.
+        if ((s.points && 2 * positions <= columns) || present.size() == 1) {
+            const double radius = s.pixels + 1.5;
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            for (const auto& [i, v] : present)
+                p.drawEllipse(at(i, v), radius, radius);
+        }
+    }
+}
+
+} // namespace shell

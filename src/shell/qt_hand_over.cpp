@@ -1,0 +1,273 @@
+#include "shell/qt_hand_over.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <memory>
+
+#ifdef _WIN32
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <windows.h>
+#else
+#include "shell/posix_local_socket.h"
+#endif
+
+#ifdef PIMLET_HAVE_DBUS
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#endif
+
+namespace shell {
+
+namespace {
+
+constexpr int answerWait = 3000; // ms a later start waits for the running copy
+constexpr const char* desktopId = "org.pimlet.Pimlet";
+constexpr const char* objectPath = "/org/pimlet/Pimlet";
+constexpr const char* applicationInterface = "org.freedesktop.Application";
+constexpr const char* statisticsAction = "statistics"; // the desktop entry's action
+
+// A folder's mark in names: the first 16 hex digits of the SHA-256 of its absolute path.
+QString folderMark(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::weakly_canonical(folder, error);
+    if (error) absolute = std::filesystem::absolute(folder);
+    const QByteArray bytes = QString::fromStdU16String(absolute.u16string()).toUtf8();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(16));
+}
+
+// The launch on the local socket: its lines, ending with an empty one.
+QByteArray encode(const services::Launch& l) {
+    QByteArray text = l.stats ? "statistics\n" : "activate\n";
+    text += "startup-id=" + QByteArray::fromStdString(l.startupId) + '\n';
+    text += "activation-token=" + QByteArray::fromStdString(l.activationToken) + "\n\n";
+    return text;
+}
+
+services::Launch decode(const QByteArray& text) {
+    services::Launch l;
+    const QList<QByteArray> lines = text.split('\n');
+    l.stats = !lines.isEmpty() && lines[0] == "statistics";
+    for (const QByteArray& line : lines) {
+        if (line.startsWith("startup-id=")) l.startupId = line.mid(11).toStdString();
+        if (line.startsWith("activation-token=")) l.activationToken = line.mid(17).toStdString();
+    }
+    return l;
+}
+
+} // namespace
+
+#ifdef PIMLET_HAVE_DBUS
+
+// org.freedesktop.Application on the bus, for the copy that owns the folder's name.
+class ApplicationAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    explicit ApplicationAdaptor(QtHandOver* owner) : QDBusAbstractAdaptor(owner), owner_(owner) {}
+
+public Q_SLOTS:
+    void Activate(const QVariantMap& platformData) { owner_->arrive(launch(false, platformData)); }
+    void ActivateAction(const QString& name, const QVariantList&, const QVariantMap& platformData) {
+        owner_->arrive(launch(name == QLatin1String(statisticsAction), platformData));
+    }
+
+private:
+    static services::Launch launch(bool stats, const QVariantMap& data) {
+        return {stats, data.value(QStringLiteral("desktop-startup-id")).toString().toStdString(),
+                data.value(QStringLiteral("activation-token")).toString().toStdString()};
+    }
+    QtHandOver* owner_;
+};
+
+#endif
+
+QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
+                       services::Diagnostics& diagnostics)
+    : diagnostics_(diagnostics) {
+    const QString mark = folderMark(folder);
+    busName_ = dataFolder ? QString::fromLatin1(desktopId)
+                          : QStringLiteral("%1.Folder_%2").arg(QLatin1String(desktopId), mark);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) runtime = QDir::tempPath();
+    socketPath_ = QDir(runtime).filePath(QStringLiteral("pimlet-%1").arg(mark));
+}
+
+QtHandOver::~QtHandOver() {
+#ifdef _WIN32
+    if (server_) server_->close();
+    if (mutex_) CloseHandle(mutex_);
+#endif
+}
+
+bool QtHandOver::handOver(const services::Launch& launch) {
+#ifdef PIMLET_HAVE_DBUS
+    if (QDBusConnection::sessionBus().isConnected()) {
+        if (!launch.stats && claimBus()) return false;
+        if (overBus(launch)) return true;
+        // The statistics alone start quietly when no game runs.
+        if (!launch.stats)
+            diagnostics_.warn("the game that runs in this folder does not answer on the session "
+                              "bus; starting a second copy");
+        return false;
+    }
+#endif
+    if (!launch.stats && claimSocket()) return false;
+    if (overSocket(launch)) return true;
+    if (!launch.stats)
+        diagnostics_.warn("the game that runs in this folder does not answer; starting a second "
+                          "copy");
+    return false;
+}
+
+void QtHandOver::listen(std::function<void(const services::Launch&)> arrived) {
+    arrived_ = std::move(arrived);
+}
+
+void QtHandOver::arrive(const services::Launch& launch) {
+    // After the caller has had its answer: it ends at once, while the windows come forward.
+    QMetaObject::invokeMethod(
+        this,
+        [this, launch] {
+            if (arrived_) arrived_(launch);
+        },
+        Qt::QueuedConnection);
+}
+
+#ifdef PIMLET_HAVE_DBUS
+
+bool QtHandOver::claimBus() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // The object first, so that the name never leads to a copy that cannot answer yet.
+    new ApplicationAdaptor(this);
+    if (!bus.registerObject(QLatin1String(objectPath), this)) return false;
+    const auto reply =
+        bus.interface()->registerService(busName_, QDBusConnectionInterface::DontQueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered)
+        return true;
+    bus.unregisterObject(QLatin1String(objectPath));
+    return false;
+}
+
+bool QtHandOver::overBus(const services::Launch& launch) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        busName_, QLatin1String(objectPath), QLatin1String(applicationInterface),
+        launch.stats ? QStringLiteral("ActivateAction") : QStringLiteral("Activate"));
+    QVariantMap data;
+    if (!launch.startupId.empty())
+        data.insert(QStringLiteral("desktop-startup-id"), QString::fromStdString(launch.startupId));
+    if (!launch.activationToken.empty())
+        data.insert(QStringLiteral("activation-token"),
+                    QString::fromStdString(launch.activationToken));
+    if (launch.stats)
+        call << QString::fromLatin1(statisticsAction) << QVariantList() << data;
+    else
+        call << data;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, answerWait);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+#else
+
+bool QtHandOver::claimBus() {
+    return false;
+}
+bool QtHandOver::overBus(const services::Launch&) {
+    return false;
+}
+
+#endif
+
+bool QtHandOver::claimSocket() {
+#ifdef _WIN32
+    // A named mutex, which Windows ends with the copy however it ends: a lock file left by a
+    // copy that was killed would name a process number that Windows soon gives to another
+    // program, even to the next copy of the game, and stay taken.
+    const std::wstring name = L"Local\\" + QFileInfo(socketPath_).fileName().toStdWString();
+    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(mutex);
+        return false;
+    }
+    mutex_ = mutex;
+#else
+    lock_ = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
+    // A lock left by a copy that ended without removing it names a process that is gone.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        return false;
+    }
+#endif
+    if (const std::string why = listenOnSocket(); !why.empty())
+        diagnostics_.warn("a later start of the game cannot reach this one: " + why);
+    return true; // the folder is this copy's all the same
+}
+
+#ifdef _WIN32
+
+std::string QtHandOver::listenOnSocket() {
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath_)) return server_->errorString().toStdString();
+    connect(server_, &QLocalServer::newConnection, this, &QtHandOver::answer);
+    return {};
+}
+
+void QtHandOver::answer() {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto text = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, text] {
+            *text += socket->readAll();
+            if (!text->contains("\n\n")) {
+                // A launch is a few short lines: anything longer is nothing of ours.
+                if (text->size() > 4096) socket->abort();
+                return;
+            }
+            socket->write("ok\n");
+            socket->flush();
+            socket->disconnectFromServer();
+            arrive(decode(text->left(text->indexOf("\n\n"))));
+            text->clear();
+        });
+    }
+}
+
+bool QtHandOver::overSocket(const services::Launch& launch) {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    if (!socket.waitForConnected(answerWait)) return false;
+    socket.write(encode(launch));
+    if (!socket.waitForBytesWritten(answerWait)) return false;
+    QByteArray reply;
+    while (!reply.contains('\n') && socket.waitForReadyRead(answerWait))
+        reply += socket.readAll();
+    return reply.startsWith("ok\n");
+}
+
+#else
+
+std::string QtHandOver::listenOnSocket() {
+    server_ = new PosixLocalServer([this](const QByteArray& text) { arrive(decode(text)); }, this);
+    return server_->listen(socketPath_);
+}
+
+bool QtHandOver::overSocket(const services::Launch& launch) {
+    return sendToLocalServer(socketPath_, encode(launch), answerWait);
+}
+
+#endif
+
+} // namespace shell
+
+#include "qt_hand_over.moc"

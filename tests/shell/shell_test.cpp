@@ -1,0 +1,176 @@
+#include "shell/qt_shell.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+using namespace model;
+
+namespace {
+
+class Shell : public ::testing::Test {
+protected:
+    Shell() : shell(desktop, scheduler) {
+        WindowDesign w;
+        w.name = "Form1";
+        w.frame = WindowFrame::None;
+        w.rect = {7575, 6330, 2760, 1065};
+        ControlDesign label;
+        label.name = "Label3";
+        label.rect = {960, 240, 615, 615};
+        label.back = Colour::rgb(255, 255, 255);
+        w.controls = {label};
+        desktop.addDesign(w);
+        WindowHandlers& h = desktop.on("Form1");
+        h.keyDown = [this](const std::string&, const KeyDown& k) { keys.push_back(k.keyCode); };
+        h.keyPress = [this](char16_t c) { typed += c; };
+        shell.deliver([&] { desktop.show("Form1"); });
+    }
+    ~Shell() override { QApplication::processEvents(); }
+
+    QLabel* label() { return static_cast<QLabel*>(shell.widget("Form1", 0)); }
+    Control& model() { return desktop.window("Form1").control("Label3"); }
+
+    Desktop desktop;
+    Scheduler scheduler;
+    shell::QtShell shell;
+    std::vector<int> keys;
+    std::u16string typed;
+};
+
+// Records the order of the label's paints and of the work queued after a frame.
+class PaintOrder : public QObject {
+public:
+    std::vector<std::string>* order = nullptr;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) order->push_back("paint");
+        return false;
+    }
+};
+
+TEST_F(Shell, WorkForAfterTheNextFrameWaitsForItsPaintOrAFewMilliseconds) {
+    QApplication::processEvents(); // the first frame and what follows it
+    std::vector<std::string> order;
+    PaintOrder watch;
+    watch.order = &order;
+    label()->installEventFilter(&watch);
+    shell.deliver([&] {
+        model().setCaption("x");
+        shell.afterNextFrame([&] { order.push_back("after"); });
+    });
+    EXPECT_TRUE(order.empty()) << "nothing before the event loop paints";
+    QElapsedTimer waited;
+    waited.start();
+    while (std::ranges::count(order, "after") == 0 && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_EQ(order, (std::vector<std::string>{"paint", "after"}));
+
+    // Nothing to paint: the work still runs, soon.
+    order.clear();
+    shell.afterNextFrame([&] { order.push_back("after"); });
+    waited.restart();
+    while (order.empty() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_EQ(order, (std::vector<std::string>{"after"}));
+    label()->removeEventFilter(&watch);
+}
+
+TEST_F(Shell, ModelChangesReachTheWidgets) {
+    QWidget* form = shell.widget("Form1");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->geometry(), QRect(505, 422, 184, 71));
+    EXPECT_EQ(label()->geometry(), QRect(64, 16, 41, 41));
+
+    shell.deliver([&] {
+        model().setCaption("a");
+        model().setForeColour(Colour::rgb(225, 225, 10));
+        desktop.window("Form1").move(0, 150);
+    });
+    EXPECT_EQ(label()->text(), "a");
+    EXPECT_EQ(label()->palette().color(QPalette::WindowText), QColor(225, 225, 10));
+    EXPECT_EQ(label()->palette().color(QPalette::Window), QColor(255, 255, 255));
+    EXPECT_EQ(form->geometry().topLeft(), QPoint(0, 10));
+
+    shell.deliver([&] { model().setVisible(false); });
+    EXPECT_FALSE(label()->isVisible());
+    shell.deliver([&] { desktop.hide("Form1"); });
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(Shell, CaptionsShowAsPlainTextNeverAsMarkup) {
+    shell.deliver([&] { model().setCaption("<b>x</b>"); });
+    EXPECT_EQ(label()->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label()->text(), "<b>x</b>");
+}
+
+TEST_F(Shell, KeysOnTheMainWindowReachTheHandlers) {
+    QWidget* form = shell.widget("Form1");
+    desktop.userActivated("Form1");
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(form, &f1);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(form, &a);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    QApplication::sendEvent(form, &enter);
+    EXPECT_EQ(keys, (std::vector<int>{112, 'A', 13}));
+    EXPECT_EQ(typed, u"a\r");
+}
+
+TEST_F(Shell, TimerTicksAreDeliveredByTheEventLoop) {
+    int ticks = 0;
+    Timer& t = scheduler.add("T", 20, true);
+    t.onTick([&] { ++ticks; });
+    shell.settle();
+    QElapsedTimer wait;
+    wait.start();
+    while (ticks < 3 && wait.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GE(ticks, 3);
+}
+
+} // namespace
+
+namespace {
+
+// Each way the game shows a window again: a window minimised by the player comes back.
+TEST_F(Shell, EveryShowOfAMinimisedWindowBringsItBack) {
+    desktop.addDesign({.name = "Dialog6", .caption = "キーボード", .rect = {0, 0, 3000, 2000}});
+    struct Case {
+        const char* what;
+        const char* window; // minimised before the show
+        std::function<void()> show;
+    };
+    const Case cases[] = {
+        {"shown while visible", "Dialog6", [&] { desktop.show("Dialog6"); }},
+        {"the main window shown again", "Form1", [&] { desktop.show("Form1"); }},
+    };
+    shell.deliver([&] { desktop.show("Dialog6"); });
+    for (const Case& c : cases) {
+        QWidget* w = shell.widget(c.window);
+        ASSERT_NE(w, nullptr) << c.what;
+        w->setWindowState(w->windowState() | Qt::WindowMinimized);
+        ASSERT_TRUE(w->isMinimized()) << c.what;
+        shell.deliver(c.show);
+        EXPECT_FALSE(w->isMinimized()) << c.what;
+        EXPECT_TRUE(w->isVisible()) << c.what;
+    }
+    // Hidden while minimised (F5), made visible again: mapped as a normal window.
+    QWidget* keyboard = shell.widget("Dialog6");
+    keyboard->setWindowState(keyboard->windowState() | Qt::WindowMinimized);
+    shell.deliver([&] { desktop.hide("Dialog6"); });
+    ASSERT_FALSE(keyboard->isVisible());
+    shell.deliver([&] { desktop.window("Dialog6").setVisible(true); });
+    EXPECT_TRUE(keyboard->isVisible());
+    EXPECT_FALSE(keyboard->isMinimized()) << "made visible again after a hide";
+}
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "shell/qt_shell.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace model;
+
+namespace {
+
+// A window where the window manager, the player and the screen put it, and the model's idea
+// of its place.
+class WindowPlace : public ::testing::Test {
+protected:
+    WindowPlace() : shell(desktop, scheduler) {
+        for (const char* name : {"Form1", "Dialog6"}) {
+            WindowDesign w;
+            w.name = name;
+            w.frame = WindowFrame::None;
+            w.rect = {7575, 6330, 2760, 1065};
+            desktop.addDesign(w);
+        }
+    }
+    ~WindowPlace() override { QApplication::processEvents(); }
+
+    void show(const std::string& name) {
+        shell.deliver([&] { desktop.show(name); });
+    }
+    QWidget* widget() { return shell.widget("Form1"); }
+    const Window& model() { return desktop.window("Form1"); }
+    // The window manager moves the real window.
+    void moveByDesktop(QPoint p) {
+        widget()->windowHandle()->setPosition(p);
+        QApplication::processEvents();
+    }
+    void mouse(QEvent::Type type, Qt::MouseButtons held) {
+        const QPoint global = widget()->mapToGlobal(QPoint(3, 3));
+        QMouseEvent e(type, QPointF(3, 3), QPointF(global), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(widget(), &e);
+    }
+
+    Desktop desktop;
+    Scheduler scheduler;
+    shell::QtShell shell;
+};
+
+TEST_F(WindowPlace, AMoveByTheDesktopReachesTheModelAndTheModelsOwnMovesStayAsTheyWere) {
+    show("Form1");
+    moveByDesktop({100, 120});
+    EXPECT_EQ(model().left(), 1500);
+    EXPECT_EQ(model().top(), 1800);
+
+    // A place between two pixels stays the model's own when the window system confirms it.
+    shell.deliver([&] { desktop.window("Form1").move(3007, 4502); });
+    QApplication::processEvents();
+    EXPECT_EQ(widget()->geometry().topLeft(), QPoint(200, 300));
+    EXPECT_EQ(model().left(), 3007);
+    EXPECT_EQ(model().top(), 4502);
+}
+
+TEST_F(WindowPlace, AMoveByTheDesktopWhileAButtonIsHeldReachesTheModelAtTheRelease) {
+    show("Form1");
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    moveByDesktop({100, 120});
+    EXPECT_EQ(model().left(), 7575) << "the pointer is still measured from the game's place";
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    EXPECT_EQ(model().left(), 1500);
+    EXPECT_EQ(model().top(), 1800);
+}
+
+TEST_F(WindowPlace, AWindowPartlyOffTheScreenIsMovedInsideWhenShownAndOneThatFitsStays) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    shell.deliver([&] {
+        desktop.window("Dialog6").move((area.right() - 100) * twipsPerPixel,
+                                       (area.bottom() - 20) * twipsPerPixel);
+        desktop.show("Dialog6");
+        desktop.show("Form1");
+    });
+    QApplication::processEvents();
+    QWidget* off = shell.widget("Dialog6");
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(area.contains(off->frameGeometry())) << "moved inside";
+    EXPECT_EQ(desktop.window("Dialog6").left(), off->geometry().left() * twipsPerPixel);
+    EXPECT_EQ(desktop.window("Dialog6").top(), off->geometry().top() * twipsPerPixel);
+    EXPECT_EQ(widget()->geometry().topLeft(), QPoint(505, 422)) << "the strip fits";
+    EXPECT_EQ(model().left(), 7575);
+}
+
+} // namespace
+
+// The window system learns, as each window is mapped, whether it is to take the keys: a window
+// that focuses new windows must leave them with the one the game made active.
+TEST_F(WindowPlace, OnlyTheWindowTheGameMakesActiveIsMappedToTakeTheKeys) {
+    const auto mappedToTakeKeys = [&](const char* name) {
+        return !shell.widget(name)->windowHandle()->property("_q_showWithoutActivating").toBool();
+    };
+    shell.deliver([&] {
+        desktop.show("Dialog6");
+        desktop.show("Form1");
+    });
+    EXPECT_FALSE(mappedToTakeKeys("Dialog6"));
+    EXPECT_TRUE(mappedToTakeKeys("Form1"));
+
+    shell.deliver([&] { desktop.window("Dialog6").setVisible(false); });
+    show("Dialog6");
+    EXPECT_TRUE(mappedToTakeKeys("Dialog6"));
+}
+
+// What the shell raises itself after a round of changes: a window manager that activates a
+// window raised by its program would take the keys from the window the game keeps active.
+TEST(RaisesNeeded, WindowsMappedBeforeTheActiveOneThatKeepsTheKeysAreLeftToTheMapping) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        Names raised, mapped;
+        std::string activate;
+        bool activeHasKeys;
+        Names expected;
+    };
+    const Case cases[] = {
+        {"every window shown again, the strip raised after each",
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"},
+         {"Dialog6", "Dialog7"},
+         "Form1",
+         true,
+         {"Form1"}},
+        {"the same while the strip does not have the keys",
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"},
+         {"Dialog6", "Dialog7"},
+         "Form1",
+         false,
+         {"Form1", "Dialog6", "Form1", "Dialog7", "Form1"}},
+        {"the keyboard shown behind the strip",
+         {"Dialog6", "Form1"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Form1"}},
+        {"a window shown and made active", {"Dialog2"}, {"Dialog2"}, "Dialog2", true, {"Dialog2"}},
+        {"a window already shown raised before the one mapped",
+         {"Dialog7", "Dialog6", "Form1"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Dialog7", "Dialog6", "Form1"}},
+        {"windows mapped in another order than raised",
+         {"Dialog6", "Dialog7", "Form1"},
+         {"Dialog7", "Dialog6"},
+         "Form1",
+         true,
+         {"Dialog6", "Dialog7", "Form1"}},
+        {"a window mapped in front of the active one",
+         {"Form1", "Dialog6"},
+         {"Dialog6"},
+         "Form1",
+         true,
+         {"Form1", "Dialog6"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::raisesNeeded(c.raised, c.mapped, c.activate, c.activeHasKeys), c.expected)
+            << c.what;
+}
