@@ -96,7 +96,7 @@ Window::Window(Desktop& desktop, const WindowDesign& design)
     std::ranges::sort(byName_, {}, [](const Named& n) { return std::pair(n.name, n.index); });
 }
 
-Control& Window::control(std::string_view name, int index) {
+Control& Window::controlNamed(std::string_view name, int index) {
     const auto it =
         std::ranges::lower_bound(byName_, std::pair(name, index), {},
                                  [](const Named& n) { return std::pair(n.name, n.index); });
@@ -104,7 +104,9 @@ Control& Window::control(std::string_view name, int index) {
     return controls_[static_cast<std::size_t>(it->number)];
 }
 
-std::vector<Control*> Window::members(std::string_view name, int first, int count) {
+std::vector<Control*> Window::members(ControlName from, int count) {
+    const std::string_view name = from.name;
+    const int first = from.index;
     std::vector<Control*> found;
     found.reserve(static_cast<std::size_t>(std::max(count, 0)));
     auto it = std::ranges::lower_bound(byName_, std::pair(name, first), {},
@@ -116,8 +118,12 @@ std::vector<Control*> Window::members(std::string_view name, int first, int coun
     return found;
 }
 
-const Control& Window::control(std::string_view name, int index) const {
-    return const_cast<Window*>(this)->control(name, index);
+const Control& Window::controlNamed(std::string_view name, int index) const {
+    return const_cast<Window*>(this)->controlNamed(name, index);
+}
+
+const Control* Window::parentOf(const Control& c) const {
+    return c.parent().empty() ? nullptr : &controlNamed(c.parent());
 }
 
 void Window::changed(int controlNumber) {
@@ -182,12 +188,12 @@ void Window::move(int left, int top) {
 Point Window::origin(const Surface& s) const {
     Point p;
     if (s.control.empty()) return p;
-    const Control* c = &control(s.control, s.index);
+    const Control* c = &controlNamed(s.control, s.index);
     for (;;) {
         p.x += c->rect().left;
         p.y += c->rect().top;
         if (c->parent().empty()) return p;
-        c = &control(c->parent());
+        c = parentOf(*c);
     }
 }
 
@@ -206,9 +212,9 @@ void Desktop::addDesign(WindowDesign design) {
     designs_[name] = std::move(design);
 }
 
-void Desktop::addDesign(std::string_view name, std::function<WindowDesign()> make) {
-    if (auto d = designs_.find(name); d != designs_.end()) designs_.erase(d);
-    designMakers_.insert_or_assign(std::string(name), std::move(make));
+void Desktop::addDesign(WindowName name, std::function<WindowDesign()> make) {
+    if (auto d = designs_.find(name.name); d != designs_.end()) designs_.erase(d);
+    designMakers_.insert_or_assign(std::string(name.name), std::move(make));
 }
 
 void Desktop::setScreen(int widthTwips, int heightTwips) {
@@ -216,7 +222,7 @@ void Desktop::setScreen(int widthTwips, int heightTwips) {
     screenHeight_ = heightTwips;
 }
 
-Window& Desktop::window(std::string_view name) {
+Window& Desktop::touch(std::string_view name) {
     if (auto it = windows_.find(name); it != windows_.end()) return *it->second;
     auto d = designs_.find(name);
     if (d == designs_.end()) {
@@ -252,9 +258,13 @@ Window& Desktop::window(std::string_view name) {
     return made;
 }
 
-const Window* Desktop::find(std::string_view name) const {
+Window* Desktop::windowNamed(std::string_view name) {
     auto it = windows_.find(name);
     return it == windows_.end() ? nullptr : it->second.get();
+}
+
+const Window* Desktop::windowNamed(std::string_view name) const {
+    return const_cast<Desktop*>(this)->windowNamed(name);
 }
 
 std::vector<const Window*> Desktop::windows() const {
@@ -264,14 +274,14 @@ std::vector<const Window*> Desktop::windows() const {
     return all;
 }
 
-void Desktop::show(std::string_view name) {
+void Desktop::show(WindowName name) {
     Window& w = window(name);
     if (w.visible())
         raise(name);
     else
         w.setVisible(true);
-    active_ = name;
-    record({Change::Activated, std::string(name)});
+    active_ = name.name;
+    record({Change::Activated, std::string(name.name)});
 }
 
 void Desktop::raise(std::string_view view) {
@@ -282,15 +292,14 @@ void Desktop::raise(std::string_view view) {
     record({Change::Raised, name});
 }
 
-std::vector<std::string> Desktop::stacking() const {
-    std::vector<std::string> shown;
+std::vector<WindowName> Desktop::stacking() const {
+    // The names are the designs' own, which stay for the desktop's life, as the windows' do
+    // not.
+    std::vector<WindowName> shown;
     for (std::string_view name : stack_)
-        if (const Window* w = find(name); w && w->visible()) shown.emplace_back(name);
+        if (const Window* w = windowNamed(name); w && w->visible())
+            shown.push_back({designs_.find(name)->first});
     return shown;
-}
-
-void Desktop::hide(std::string_view name) {
-    window(name).setVisible(false);
 }
 
 void Desktop::discard(std::string_view view) {
@@ -307,11 +316,11 @@ void Desktop::discard(std::string_view view) {
 }
 
 void Desktop::load(std::string_view name) {
-    window(name);
+    touch(name);
 }
 
 bool Desktop::accepts(std::string_view name) const {
-    const Window* w = find(name);
+    const Window* w = windowNamed(name);
     return w && w->visible() && w->enabled();
 }
 
@@ -345,7 +354,7 @@ void Desktop::mouseDown(std::string_view window, const Surface& s, int button, i
     capture_ = Capture{std::string(window), s};
     auto h = handlers_.find(window);
     if (h != handlers_.end() && h->second.mouseDown)
-        h->second.mouseDown(mouseEvent(*find(window), s, button, shift, screen));
+        h->second.mouseDown(mouseEvent(*windowNamed(window), s, button, shift, screen));
 }
 
 void Desktop::mouseMove(std::string_view window, const Surface& s, int buttons, int shift,
@@ -356,7 +365,7 @@ void Desktop::mouseMove(std::string_view window, const Surface& s, int buttons, 
     auto h = handlers_.find(target.window);
     if (h != handlers_.end() && h->second.mouseMove)
         h->second.mouseMove(
-            mouseEvent(*find(target.window), target.surface, buttons, shift, screen));
+            mouseEvent(*windowNamed(target.window), target.surface, buttons, shift, screen));
 }
 
 void Desktop::endCapture(bool released) {
@@ -375,7 +384,8 @@ void Desktop::mouseUp(std::string_view window, const Surface& s, int button, int
     if (!accepts(target.window)) return;
     auto h = handlers_.find(target.window);
     if (h != handlers_.end() && h->second.mouseUp)
-        h->second.mouseUp(mouseEvent(*find(target.window), target.surface, button, shift, screen));
+        h->second.mouseUp(
+            mouseEvent(*windowNamed(target.window), target.surface, button, shift, screen));
 }
 
 void Desktop::click(std::string_view window, const Surface& s) {
@@ -385,7 +395,7 @@ void Desktop::click(std::string_view window, const Surface& s) {
 }
 
 void Desktop::closeRequest(std::string_view window) {
-    const Window* w = find(window);
+    const Window* w = windowNamed(window);
     if (!w) return;
     // A window with a close box is closed by the toolkit; a borderless one only tells the game.
     if (w->design().frame != WindowFrame::None) discard(window);
@@ -398,7 +408,7 @@ void Desktop::userActivated(std::string_view view) {
     const std::string window(view);
     active_ = window;
     // The desktop brings the window it activates to the front.
-    if (exists(window)) {
+    if (windows_.count(window) != 0) {
         std::erase(stack_, window);
         stack_.emplace_back(window);
     }
@@ -411,13 +421,13 @@ void Desktop::userMoved(std::string_view window, Point leftTop) {
     it->second->rect_.top = leftTop.y;
 }
 
-void Desktop::popUpMenu(std::string_view window, std::vector<MenuItem> items, Point screen) {
+void Desktop::popUpMenu(WindowName window, std::vector<MenuItem> items, Point screen) {
     if (!accepts(window)) return;
     // The menu takes the pointer: the press that opened it, and one held before it, get no
     // release.
     endCapture(false);
-    menu_ = PopupMenu{++menuSerial_, std::string(window), std::move(items), screen};
-    record({Change::MenuOpened, std::string(window)});
+    menu_ = PopupMenu{++menuSerial_, std::string(window.name), std::move(items), screen};
+    record({Change::MenuOpened, std::string(window.name)});
 }
 
 void Desktop::menuChosen(int serial, int item) {

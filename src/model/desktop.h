@@ -154,13 +154,13 @@ public:
     const std::string& name() const { return design_.name; }
     const WindowDesign& design() const { return design_; }
 
-    Control& control(std::string_view name, int index = -1);
-    const Control& control(std::string_view name, int index = -1) const;
-    Control& control(ControlName c) { return control(c.name, c.index); }
-    // The members `first` to `first + count - 1` of a control array, in the order of their
-    // indexes, found in one look; one missing is a fault of the program, as a misspelt name is.
-    std::vector<Control*> members(std::string_view name, int first, int count);
-    const Control& control(ControlName c) const { return control(c.name, c.index); }
+    Control& control(ControlName c) { return controlNamed(c.name, c.index); }
+    const Control& control(ControlName c) const { return controlNamed(c.name, c.index); }
+    // The `count` members of a control array from `from` on, in the order of their indexes,
+    // found in one look; one missing is a fault of the program, as a misspelt name is.
+    std::vector<Control*> members(ControlName from, int count);
+    // The frame the control lies in, or nullptr for a control on the window itself.
+    const Control* parentOf(const Control& c) const;
     std::vector<Control>& controls() { return controls_; }
     const std::vector<Control>& controls() const { return controls_; }
     int controlNumber(const Control& c) const { return static_cast<int>(&c - controls_.data()); }
@@ -195,6 +195,8 @@ private:
     friend class Control;
     friend class Desktop;
     void changed(int controlNumber);
+    Control& controlNamed(std::string_view name, int index = -1);
+    const Control& controlNamed(std::string_view name, int index = -1) const;
 
     Desktop* desktop_;
     WindowDesign design_;
@@ -233,25 +235,30 @@ public:
     void addDesign(WindowDesign design);
     // The design of a window that is made only when the window is first touched: a window the
     // player never opens costs nothing.
-    void addDesign(std::string_view name, std::function<WindowDesign()> make);
-    WindowHandlers& on(std::string_view window) {
-        return handlers_.try_emplace(std::string(window)).first->second;
+    void addDesign(WindowName name, std::function<WindowDesign()> make);
+    WindowHandlers& on(WindowName window) {
+        return handlers_.try_emplace(std::string(window.name)).first->second;
     }
 
     // The screen's size in twips, used to centre windows.
     void setScreen(int widthTwips, int heightTwips);
 
     // Touching a window creates it, hidden, from its design.
-    Window& window(std::string_view name);
-    bool exists(std::string_view name) const { return windows_.count(name) != 0; }
-    const Window* find(std::string_view name) const;
+    Window& window(WindowName name) { return touch(name.name); }
+    bool exists(WindowName name) const { return windows_.count(name.name) != 0; }
+    // The window if it exists, without making it.
+    const Window* find(WindowName name) const { return windowNamed(name.name); }
     std::vector<const Window*> windows() const;
+    // The shell's own lookup: it knows each window by the name in the changes it applies and
+    // mirrors it under that name. The game names its windows by their WindowName.
+    Window* windowNamed(std::string_view name);
+    const Window* windowNamed(std::string_view name) const;
 
     // Makes the window visible, frontmost and active.
-    void show(std::string_view name);
+    void show(WindowName name);
     // The visible windows, back to front.
-    std::vector<std::string> stacking() const;
-    void hide(std::string_view name);
+    std::vector<WindowName> stacking() const;
+    void hide(WindowName name) { window(name).setVisible(false); }
     // The window as the player closes it: discarded, then its closed handler runs.
     void discard(std::string_view name);
     const std::string& activeWindow() const { return active_; }
@@ -273,7 +280,7 @@ public:
 
     // Opens a pop-up menu for the window at a point of the screen (twips), in place of one that
     // is still open. The shell shows it and answers with the item chosen or with its closing.
-    void popUpMenu(std::string_view window, std::vector<MenuItem> items, Point screen);
+    void popUpMenu(WindowName window, std::vector<MenuItem> items, Point screen);
     const std::optional<PopupMenu>& menu() const { return menu_; }
     // The player chose an item: the menu closes, then the window's menuChosen handler runs.
     void menuChosen(int serial, int item);
@@ -284,6 +291,7 @@ public:
 
 private:
     friend class Window;
+    Window& touch(std::string_view name);
     void record(Change c) { changes_.push_back(std::move(c)); }
     void raise(std::string_view name);
     // Ends the mouse capture, if any, and tells its window when no release reaches it.

@@ -13,6 +13,7 @@ struct WindowName {
     std::string_view name;
 
     constexpr operator std::string_view() const { return name; }
+    friend constexpr bool operator==(WindowName, WindowName) = default;
     friend constexpr bool operator==(WindowName a, std::string_view b) { return a.name == b; }
     template <class Stream>
     requires requires(Stream& out, std::string_view text) { out << text; }

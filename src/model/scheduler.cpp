@@ -17,19 +17,19 @@ void Timer::setInterval(int ms) {
     if (enabled_) due_ = scheduler_->now() + interval_;
 }
 
-Timer& Scheduler::add(std::string_view name, int interval, bool enabled) {
+Timer& Scheduler::add(TimerName name, int interval, bool enabled) {
     timers_.push_back(std::unique_ptr<Timer>(
-        new Timer(*this, std::string(name), interval, static_cast<int>(timers_.size()))));
+        new Timer(*this, std::string(name.name), interval, static_cast<int>(timers_.size()))));
     Timer& t = *timers_.back();
     t.setEnabled(enabled);
     return t;
 }
 
-Timer& Scheduler::timer(std::string_view name) {
+Timer& Scheduler::timer(TimerName name) {
     for (auto& t : timers_)
-        if (t->name() == name) return *t;
-    std::fprintf(stderr, "pimlet: no timer named %.*s\n", static_cast<int>(name.size()),
-                 name.data());
+        if (t->name() == name.name) return *t;
+    std::fprintf(stderr, "pimlet: no timer named %.*s\n", static_cast<int>(name.name.size()),
+                 name.name.data());
     std::abort();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/names.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,8 +52,8 @@ class Scheduler {
 public:
     explicit Scheduler(Millis start = 0) : now_(start) {}
 
-    Timer& add(std::string_view name, int interval, bool enabled);
-    Timer& timer(std::string_view name);
+    Timer& add(TimerName name, int interval, bool enabled);
+    Timer& timer(TimerName name);
 
     Millis now() const { return now_; }
     // Moves the clock on without delivering anything (input arrives at this time).

@@ -109,7 +109,7 @@ void QtShell::apply() {
         if (auto it = activate.empty() ? windows_.end() : windows_.find(activate);
             !launch_ && it != windows_.end() && it->second->isVisible() &&
             !it->second->isActiveWindow())
-            if (const model::Window* next = desktop_.find(activate); next && next->visible())
+            if (const model::Window* next = desktop_.windowNamed(activate); next && next->visible())
                 if (keysHolderGoes(changes)) {
                     it->second->activate();
                     handedFirst = true;
@@ -118,7 +118,7 @@ void QtShell::apply() {
         const bool stacking = stacking_;
         std::vector<std::string> mapped; // in the order the shell maps them
         for (const model::Change& c : changes) {
-            const model::Window* model = desktop_.find(c.window);
+            const model::Window* model = desktop_.windowNamed(c.window);
             auto it = windows_.find(c.window);
             ShellWindow* w = it == windows_.end() ? nullptr : it->second.data();
             if (c.kind == model::Change::Discarded) {
@@ -179,7 +179,7 @@ void QtShell::apply() {
         std::vector<std::string> raises = raisesNeeded(raised, mapped, activate, nextHasKeys);
         std::string mappedBehind;
         if (keep && mapped.size() == 1 && std::ranges::find(raises, mapped.front()) == raises.end())
-            if (const model::Window* shown = desktop_.find(mapped.front());
+            if (const model::Window* shown = desktop_.windowNamed(mapped.front());
                 shown && shown->design().frame != model::WindowFrame::None)
                 raises.push_back(mappedBehind = mapped.front());
         for (const std::string& name : raises)
@@ -196,10 +196,11 @@ void QtShell::apply() {
                 // active follows it anyway): xfwm4 takes a plain raise of a window it did not
                 // put in front itself for a request to give it the keys.
                 QWidget* front = nullptr;
-                const std::vector<std::string> order = desktop_.stacking();
+                const std::vector<model::WindowName> order = desktop_.stacking();
                 for (auto s = order.rbegin(); s != order.rend() && !front; ++s)
-                    if (auto f = windows_.find(*s); *s != name && *s != activate &&
-                                                    f != windows_.end() && f->second->isVisible())
+                    if (auto f = windows_.find(s->name); *s != name && *s != activate &&
+                                                         f != windows_.end() &&
+                                                         f->second->isVisible())
                         front = f->second;
                 if (!(nextHasKeys && name != activate && front && restackAbove(it->second, front)))
                     it->second->raise();
@@ -225,7 +226,7 @@ bool QtShell::keysHolderGoes(const std::vector<model::Change>& changes) const {
     return std::ranges::any_of(changes, [&](const model::Change& c) {
         const auto it = windows_.find(c.window);
         if (it == windows_.end() || it->second.data() != holder) return false;
-        const model::Window* model = desktop_.find(c.window);
+        const model::Window* model = desktop_.windowNamed(c.window);
         return c.kind == model::Change::Discarded || !model || !model->visible();
     });
 }
@@ -272,7 +273,7 @@ void QtShell::painting() {
             this,
             [this] {
                 for (const auto& [name, w] : windows_)
-                    if (const model::Window* model = desktop_.find(name); w && model)
+                    if (const model::Window* model = desktop_.windowNamed(name); w && model)
                         w->fitHiddenCaptions(*model);
                 if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
                 releaseTicks();
@@ -304,7 +305,7 @@ bool QtShell::event(QEvent* e) {
 
 bool QtShell::titledWindowShown() const {
     for (const auto& [name, w] : windows_) {
-        const model::Window* model = desktop_.find(name);
+        const model::Window* model = desktop_.windowNamed(name);
         if (w && w->isVisible() && name != main_ && model &&
             model->design().frame != model::WindowFrame::None)
             return true;

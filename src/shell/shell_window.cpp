@@ -206,7 +206,7 @@ ShellWindow::ShellWindow(QtShell& shell, const model::Window& model, bool activa
             const int number = model.controlNumber(c);
             connect(edit, &QLineEdit::textEdited, this, [this, number](const QString& text) {
                 if (!attached_) return;
-                if (model::Window* live = const_cast<model::Window*>(shell_.desktop().find(name_)))
+                if (model::Window* live = shell_.desktop().windowNamed(name_))
                     live->controls()[number].takeTypedText(text.toStdString());
             });
             edit->installEventFilter(this);
@@ -232,7 +232,7 @@ ShellWindow::ShellWindow(QtShell& shell, const model::Window& model, bool activa
     // Controls in a frame are the frame's children, placed from its corner.
     for (const model::Control& c : controls) {
         if (c.parent().empty()) continue;
-        QWidget* parent = children_[model.controlNumber(model.control(c.parent()))];
+        QWidget* parent = children_[model.controlNumber(*model.parentOf(c))];
         children_[model.controlNumber(c)]->setParent(parent);
     }
     for (std::size_t i = 0; i < controls.size(); ++i)
@@ -447,7 +447,7 @@ void ShellWindow::moveEvent(QMoveEvent* e) {
 
 void ShellWindow::report(QPoint topLeft) {
     requested_.clear();
-    const model::Window* model = shell_.desktop().find(name_);
+    const model::Window* model = shell_.desktop().windowNamed(name_);
     if (!attached_ || !model || pixels(model->rect()).topLeft() == topLeft) return;
     const model::Point twips{topLeft.x() * model::twipsPerPixel,
                              topLeft.y() * model::twipsPerPixel};

@@ -24,8 +24,8 @@ void bringBack(core::Pimlet& g) {
     if (g.state.savedShown[hiddenFlagSlot] == 1) hideOrRestoreAll(g);
     const WindowName keys = keysWindow(g);
     // Back to front, so that the windows keep their order among themselves.
-    for (const std::string& name : g.ui.stacking())
-        if (name != keys.name) g.ui.show(name);
+    for (const WindowName name : g.ui.stacking())
+        if (name != keys) g.ui.show(name);
     g.ui.show(keys);
 }
 

@@ -81,7 +81,7 @@ void clearLetterKeys(core::Pimlet& g) {
     const int letters = static_cast<int>(keyLetters.size());
     const model::ControlName from = keyboard::keys.at(firstLetterKey);
     keyboard::keys.at(firstLetterKey + letters - 1);
-    for (Control* key : g.ui.window(keyboard::window).members(from.name, from.index, letters))
+    for (Control* key : g.ui.window(keyboard::window).members(from, letters))
         key->setBackColour(unlit);
 }
 

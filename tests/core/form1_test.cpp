@@ -41,14 +41,14 @@ TEST_F(MainWindow, FlashStopwatchAndCountdownNeverTickBeforeTheFirstGame) {
 }
 
 TEST_F(MainWindow, TakesTheKeysBackOnceAboutThreeSecondsAfterStart) {
-    activate(""); // the player switched to another program
+    activateElsewhere();
     advance(2999);
     EXPECT_EQ(active(), "");
     advance(1);
     EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_FALSE(visible(ranking::rankPopup::window));
     EXPECT_FALSE(timers.timer(core::mainWindow::rankPopupTimer).enabled());
-    activate("");
+    activateElsewhere();
     advance(10000);
     EXPECT_EQ(active(), "");
 }

@@ -10,6 +10,16 @@ using model::Timer;
 
 namespace {
 
+namespace names {
+constexpr model::TimerName t{"T"};
+constexpr model::TimerName slow{"slow"};
+constexpr model::TimerName fast{"fast"};
+constexpr model::TimerName same{"same"};
+constexpr model::TimerName starter{"starter"};
+constexpr model::TimerName started{"started"};
+constexpr model::TimerName stopwatch{"stopwatch"};
+} // namespace names
+
 struct Log {
     std::vector<std::string> ticks;
     void attach(Scheduler& s, Timer& t) {
@@ -20,7 +30,7 @@ struct Log {
 TEST(Scheduler, FirstTickComesOneIntervalAfterEnablingAtTheBoundary) {
     Scheduler s;
     Log log;
-    Timer& t = s.add("T", 1000, true);
+    Timer& t = s.add(names::t, 1000, true);
     log.attach(s, t);
     s.advanceBy(999);
     EXPECT_TRUE(log.ticks.empty());
@@ -31,9 +41,9 @@ TEST(Scheduler, FirstTickComesOneIntervalAfterEnablingAtTheBoundary) {
 TEST(Scheduler, DueTicksFireInDueOrderThenCreationOrder) {
     Scheduler s;
     Log log;
-    Timer& slow = s.add("slow", 300, true);
-    Timer& fast = s.add("fast", 200, true);
-    Timer& same = s.add("same", 300, true);
+    Timer& slow = s.add(names::slow, 300, true);
+    Timer& fast = s.add(names::fast, 200, true);
+    Timer& same = s.add(names::same, 300, true);
     for (Timer* t : {&slow, &fast, &same})
         log.attach(s, *t);
     s.advanceBy(600);
@@ -44,8 +54,8 @@ TEST(Scheduler, DueTicksFireInDueOrderThenCreationOrder) {
 TEST(Scheduler, HandlersMayEnableAndDisableTimersWhileItRuns) {
     Scheduler s;
     Log log;
-    Timer& starter = s.add("starter", 100, true);
-    Timer& started = s.add("started", 50, false);
+    Timer& starter = s.add(names::starter, 100, true);
+    Timer& started = s.add(names::started, 50, false);
     log.attach(s, started);
     starter.onTick([&] {
         starter.setEnabled(false);
@@ -59,7 +69,7 @@ TEST(Scheduler, HandlersMayEnableAndDisableTimersWhileItRuns) {
 TEST(Scheduler, LateDeliveryKeepsTheGridAndDeliversEveryMissedTick) {
     Scheduler s;
     int ticks = 0;
-    Timer& t = s.add("stopwatch", 100, true);
+    Timer& t = s.add(names::stopwatch, 100, true);
     t.onTick([&] { ++ticks; });
     s.runUntil(1000);
     ASSERT_EQ(ticks, 10);
@@ -72,7 +82,7 @@ TEST(Scheduler, LateDeliveryKeepsTheGridAndDeliversEveryMissedTick) {
 
 TEST(Scheduler, EnablingARunningTimerKeepsItsGridAndANewIntervalRestartsIt) {
     Scheduler s;
-    Timer& t = s.add("T", 200, true);
+    Timer& t = s.add(names::t, 200, true);
     s.advanceBy(150);
     t.setEnabled(true);
     EXPECT_EQ(t.due(), 200);

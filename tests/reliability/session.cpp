@@ -40,7 +40,7 @@ void Session::advance(model::Millis ms) {
     ui_.takeChanges();
 }
 
-bool Session::visible(std::string_view window) const {
+bool Session::visible(model::WindowName window) const {
     const model::Window* w = ui_.find(window);
     return w && w->visible();
 }

@@ -44,7 +44,7 @@ public:
     // A key as the keyboard sends it to the active window: key down, then its character.
     void key(int keyCode, char16_t character = 0);
     void advance(model::Millis ms);
-    bool visible(std::string_view window) const;
+    bool visible(model::WindowName window) const;
 
     // F1 and the countdown, then the game's letters one every `msPerKey`; `missesFirst`
     // wrong keys go before the first letter.

@@ -33,7 +33,7 @@ using namespace services;
 namespace {
 
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
-const std::string strip(core::mainWindow::window.name);
+constexpr WindowName strip = core::mainWindow::window;
 
 // Every caption as the shell draws it with the shipped fonts: its ink found by drawing the
 // control once with its caption and once without, on a control grown on every side so that
@@ -156,10 +156,10 @@ protected:
     }
 
     // Every fault of one window, one line each.
-    std::vector<std::string> faults(std::string_view windowName) {
+    std::vector<std::string> faults(WindowName windowName) {
         const std::string window(windowName);
         std::vector<std::string> found;
-        const Window* model = desktop.find(window);
+        const Window* model = desktop.find(windowName);
         QWidget* top = shell.widget(window);
         if (!model || !top || !top->isVisible()) return {window + " is not on the screen"};
         const auto& controls = model->controls();
@@ -225,7 +225,7 @@ protected:
         }
         return found;
     }
-    void expectWhole(std::string_view window, const std::string& state) {
+    void expectWhole(WindowName window, const std::string& state) {
         for (const std::string& fault : faults(window))
             ADD_FAILURE() << state << ": " << fault;
     }
@@ -295,7 +295,7 @@ TEST_F(CaptionInk, HelpAboutTheRankPopUpAndTheSaveFailure) {
         expectWhole(ranking::rankPopup::window, "rank pop-up " + std::to_string(place));
     }
     shell.deliver([&] { desktop.show(ranking::saveFailed::window); });
-    expectWhole(std::string(ranking::saveFailed::window.name), "save failed");
+    expectWhole(ranking::saveFailed::window, "save failed");
 }
 
 TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
@@ -330,7 +330,7 @@ TEST_F(CaptionInk, TheKeyboardAndTheStatisticsOfManyGames) {
         {'q', "W", 99999}, {'g', " ", 9999}, {'j', "\r", 999}, {'p', "\b", 99}, {'y', "\t", 9}};
     history.figures = s;
     shell.deliver([&] { ui::showStatistics(game); });
-    expectWhole(std::string(ui::statistics::window.name), "statistics");
+    expectWhole(ui::statistics::window, "statistics");
 }
 
 } // namespace

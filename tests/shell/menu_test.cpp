@@ -10,20 +10,23 @@ using namespace model;
 
 namespace {
 
+constexpr WindowName form1{"Form1"};
+
 // The model's pop-up menu on the screen as Qt's own menu, and the player's answer back.
 class ShellMenu : public ::testing::Test {
 protected:
     ShellMenu() : shell(desktop, scheduler) {
-        desktop.addDesign(
-            {.name = "Form1", .frame = WindowFrame::None, .rect = {0, 0, 2760, 1065}});
-        desktop.on("Form1").menuChosen = [this](int item) { chosen.push_back(item); };
-        shell.deliver([&] { desktop.show("Form1"); });
+        desktop.addDesign({.name = std::string(form1.name),
+                           .frame = WindowFrame::None,
+                           .rect = {0, 0, 2760, 1065}});
+        desktop.on(form1).menuChosen = [this](int item) { chosen.push_back(item); };
+        shell.deliver([&] { desktop.show(form1); });
     }
     ~ShellMenu() override { QApplication::processEvents(); }
 
     void open() {
         shell.deliver([&] {
-            desktop.popUpMenu("Form1", {{"スタート", "F1"}, {"統計", ""}, {"A&B", ""}},
+            desktop.popUpMenu(form1, {{"スタート", "F1"}, {"統計", ""}, {"A&B", ""}},
                               {300 * twipsPerPixel, 200 * twipsPerPixel});
         });
     }

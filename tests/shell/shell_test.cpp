@@ -14,28 +14,32 @@ using namespace model;
 
 namespace {
 
+constexpr WindowName form1{"Form1"};
+constexpr WindowName keyboardWindow{"Dialog6"};
+constexpr ControlName label3{"Label3"};
+
 class Shell : public ::testing::Test {
 protected:
     Shell() : shell(desktop, scheduler) {
         WindowDesign w;
-        w.name = "Form1";
+        w.name = form1.name;
         w.frame = WindowFrame::None;
         w.rect = {7575, 6330, 2760, 1065};
         ControlDesign label;
-        label.name = "Label3";
+        label.name = label3.name;
         label.rect = {960, 240, 615, 615};
         label.back = Colour::rgb(255, 255, 255);
         w.controls = {label};
         desktop.addDesign(w);
-        WindowHandlers& h = desktop.on("Form1");
+        WindowHandlers& h = desktop.on(form1);
         h.keyDown = [this](const std::string&, const KeyDown& k) { keys.push_back(k.keyCode); };
         h.keyPress = [this](char16_t c) { typed += c; };
-        shell.deliver([&] { desktop.show("Form1"); });
+        shell.deliver([&] { desktop.show(form1); });
     }
     ~Shell() override { QApplication::processEvents(); }
 
-    QLabel* label() { return static_cast<QLabel*>(shell.widget("Form1", 0)); }
-    Control& model() { return desktop.window("Form1").control("Label3"); }
+    QLabel* label() { return static_cast<QLabel*>(shell.widget(form1, 0)); }
+    Control& model() { return desktop.window(form1).control(label3); }
 
     Desktop desktop;
     Scheduler scheduler;
@@ -84,7 +88,7 @@ TEST_F(Shell, WorkForAfterTheNextFrameWaitsForItsPaintOrAFewMilliseconds) {
 }
 
 TEST_F(Shell, ModelChangesReachTheWidgets) {
-    QWidget* form = shell.widget("Form1");
+    QWidget* form = shell.widget(form1);
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->geometry(), QRect(505, 422, 184, 71));
@@ -93,7 +97,7 @@ TEST_F(Shell, ModelChangesReachTheWidgets) {
     shell.deliver([&] {
         model().setCaption("a");
         model().setForeColour(Colour::rgb(225, 225, 10));
-        desktop.window("Form1").move(0, 150);
+        desktop.window(form1).move(0, 150);
     });
     EXPECT_EQ(label()->text(), "a");
     EXPECT_EQ(label()->palette().color(QPalette::WindowText), QColor(225, 225, 10));
@@ -102,7 +106,7 @@ TEST_F(Shell, ModelChangesReachTheWidgets) {
 
     shell.deliver([&] { model().setVisible(false); });
     EXPECT_FALSE(label()->isVisible());
-    shell.deliver([&] { desktop.hide("Form1"); });
+    shell.deliver([&] { desktop.hide(form1); });
     EXPECT_FALSE(form->isVisible());
 }
 
@@ -113,8 +117,8 @@ TEST_F(Shell, CaptionsShowAsPlainTextNeverAsMarkup) {
 }
 
 TEST_F(Shell, KeysOnTheMainWindowReachTheHandlers) {
-    QWidget* form = shell.widget("Form1");
-    desktop.userActivated("Form1");
+    QWidget* form = shell.widget(form1);
+    desktop.userActivated(form1);
     QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
     QApplication::sendEvent(form, &f1);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
@@ -126,8 +130,9 @@ TEST_F(Shell, KeysOnTheMainWindowReachTheHandlers) {
 }
 
 TEST_F(Shell, TimerTicksAreDeliveredByTheEventLoop) {
+    constexpr TimerName tick{"T"};
     int ticks = 0;
-    Timer& t = scheduler.add("T", 20, true);
+    Timer& t = scheduler.add(tick, 20, true);
     t.onTick([&] { ++ticks; });
     shell.settle();
     QElapsedTimer wait;
@@ -143,17 +148,19 @@ namespace {
 
 // Each way the game shows a window again: a window minimised by the player comes back.
 TEST_F(Shell, EveryShowOfAMinimisedWindowBringsItBack) {
-    desktop.addDesign({.name = "Dialog6", .caption = "キーボード", .rect = {0, 0, 3000, 2000}});
+    desktop.addDesign({.name = std::string(keyboardWindow.name),
+                       .caption = "キーボード",
+                       .rect = {0, 0, 3000, 2000}});
     struct Case {
         const char* what;
-        const char* window; // minimised before the show
+        WindowName window; // minimised before the show
         std::function<void()> show;
     };
     const Case cases[] = {
-        {"shown while visible", "Dialog6", [&] { desktop.show("Dialog6"); }},
-        {"the main window shown again", "Form1", [&] { desktop.show("Form1"); }},
+        {"shown while visible", keyboardWindow, [&] { desktop.show(keyboardWindow); }},
+        {"the main window shown again", form1, [&] { desktop.show(form1); }},
     };
-    shell.deliver([&] { desktop.show("Dialog6"); });
+    shell.deliver([&] { desktop.show(keyboardWindow); });
     for (const Case& c : cases) {
         QWidget* w = shell.widget(c.window);
         ASSERT_NE(w, nullptr) << c.what;
@@ -164,11 +171,11 @@ TEST_F(Shell, EveryShowOfAMinimisedWindowBringsItBack) {
         EXPECT_TRUE(w->isVisible()) << c.what;
     }
     // Hidden while minimised (F5), made visible again: mapped as a normal window.
-    QWidget* keyboard = shell.widget("Dialog6");
+    QWidget* keyboard = shell.widget(keyboardWindow);
     keyboard->setWindowState(keyboard->windowState() | Qt::WindowMinimized);
-    shell.deliver([&] { desktop.hide("Dialog6"); });
+    shell.deliver([&] { desktop.hide(keyboardWindow); });
     ASSERT_FALSE(keyboard->isVisible());
-    shell.deliver([&] { desktop.window("Dialog6").setVisible(true); });
+    shell.deliver([&] { desktop.window(keyboardWindow).setVisible(true); });
     EXPECT_TRUE(keyboard->isVisible());
     EXPECT_FALSE(keyboard->isMinimized()) << "made visible again after a hide";
 }

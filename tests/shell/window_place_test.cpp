@@ -12,14 +12,17 @@ using namespace model;
 
 namespace {
 
+constexpr WindowName form1{"Form1"};
+constexpr WindowName keyboardWindow{"Dialog6"};
+
 // A window where the window manager, the player and the screen put it, and the model's idea
 // of its place.
 class WindowPlace : public ::testing::Test {
 protected:
     WindowPlace() : shell(desktop, scheduler) {
-        for (const char* name : {"Form1", "Dialog6"}) {
+        for (const WindowName name : {form1, keyboardWindow}) {
             WindowDesign w;
-            w.name = name;
+            w.name = name.name;
             w.frame = WindowFrame::None;
             w.rect = {7575, 6330, 2760, 1065};
             desktop.addDesign(w);
@@ -27,11 +30,11 @@ protected:
     }
     ~WindowPlace() override { QApplication::processEvents(); }
 
-    void show(const std::string& name) {
+    void show(WindowName name) {
         shell.deliver([&] { desktop.show(name); });
     }
-    QWidget* widget() { return shell.widget("Form1"); }
-    const Window& model() { return desktop.window("Form1"); }
+    QWidget* widget() { return shell.widget(form1); }
+    const Window& model() { return desktop.window(form1); }
     // The window manager moves the real window.
     void moveByDesktop(QPoint p) {
         widget()->windowHandle()->setPosition(p);
@@ -49,13 +52,13 @@ protected:
 };
 
 TEST_F(WindowPlace, AMoveByTheDesktopReachesTheModelAndTheModelsOwnMovesStayAsTheyWere) {
-    show("Form1");
+    show(form1);
     moveByDesktop({100, 120});
     EXPECT_EQ(model().left(), 1500);
     EXPECT_EQ(model().top(), 1800);
 
     // A place between two pixels stays the model's own when the window system confirms it.
-    shell.deliver([&] { desktop.window("Form1").move(3007, 4502); });
+    shell.deliver([&] { desktop.window(form1).move(3007, 4502); });
     QApplication::processEvents();
     EXPECT_EQ(widget()->geometry().topLeft(), QPoint(200, 300));
     EXPECT_EQ(model().left(), 3007);
@@ -63,7 +66,7 @@ TEST_F(WindowPlace, AMoveByTheDesktopReachesTheModelAndTheModelsOwnMovesStayAsTh
 }
 
 TEST_F(WindowPlace, AMoveByTheDesktopWhileAButtonIsHeldReachesTheModelAtTheRelease) {
-    show("Form1");
+    show(form1);
     mouse(QEvent::MouseButtonPress, Qt::LeftButton);
     moveByDesktop({100, 120});
     EXPECT_EQ(model().left(), 7575) << "the pointer is still measured from the game's place";
@@ -75,17 +78,17 @@ TEST_F(WindowPlace, AMoveByTheDesktopWhileAButtonIsHeldReachesTheModelAtTheRelea
 TEST_F(WindowPlace, AWindowPartlyOffTheScreenIsMovedInsideWhenShownAndOneThatFitsStays) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     shell.deliver([&] {
-        desktop.window("Dialog6").move((area.right() - 100) * twipsPerPixel,
-                                       (area.bottom() - 20) * twipsPerPixel);
-        desktop.show("Dialog6");
-        desktop.show("Form1");
+        desktop.window(keyboardWindow)
+            .move((area.right() - 100) * twipsPerPixel, (area.bottom() - 20) * twipsPerPixel);
+        desktop.show(keyboardWindow);
+        desktop.show(form1);
     });
     QApplication::processEvents();
-    QWidget* off = shell.widget("Dialog6");
+    QWidget* off = shell.widget(keyboardWindow);
     ASSERT_NE(off, nullptr);
     EXPECT_TRUE(area.contains(off->frameGeometry())) << "moved inside";
-    EXPECT_EQ(desktop.window("Dialog6").left(), off->geometry().left() * twipsPerPixel);
-    EXPECT_EQ(desktop.window("Dialog6").top(), off->geometry().top() * twipsPerPixel);
+    EXPECT_EQ(desktop.window(keyboardWindow).left(), off->geometry().left() * twipsPerPixel);
+    EXPECT_EQ(desktop.window(keyboardWindow).top(), off->geometry().top() * twipsPerPixel);
     EXPECT_EQ(widget()->geometry().topLeft(), QPoint(505, 422)) << "the strip fits";
     EXPECT_EQ(model().left(), 7575);
 }
@@ -95,19 +98,19 @@ TEST_F(WindowPlace, AWindowPartlyOffTheScreenIsMovedInsideWhenShownAndOneThatFit
 // The window system learns, as each window is mapped, whether it is to take the keys: a window
 // that focuses new windows must leave them with the one the game made active.
 TEST_F(WindowPlace, OnlyTheWindowTheGameMakesActiveIsMappedToTakeTheKeys) {
-    const auto mappedToTakeKeys = [&](const char* name) {
+    const auto mappedToTakeKeys = [&](WindowName name) {
         return !shell.widget(name)->windowHandle()->property("_q_showWithoutActivating").toBool();
     };
     shell.deliver([&] {
-        desktop.show("Dialog6");
-        desktop.show("Form1");
+        desktop.show(keyboardWindow);
+        desktop.show(form1);
     });
-    EXPECT_FALSE(mappedToTakeKeys("Dialog6"));
-    EXPECT_TRUE(mappedToTakeKeys("Form1"));
+    EXPECT_FALSE(mappedToTakeKeys(keyboardWindow));
+    EXPECT_TRUE(mappedToTakeKeys(form1));
 
-    shell.deliver([&] { desktop.window("Dialog6").setVisible(false); });
-    show("Dialog6");
-    EXPECT_TRUE(mappedToTakeKeys("Dialog6"));
+    shell.deliver([&] { desktop.window(keyboardWindow).setVisible(false); });
+    show(keyboardWindow);
+    EXPECT_TRUE(mappedToTakeKeys(keyboardWindow));
 }
 
 // What the shell raises itself after a round of changes: a window manager that activates a

@@ -33,9 +33,4 @@ void GameFixture::scriptLetters(std::string_view letters) {
     random.position = 0;
 }
 
-const model::Control& GameFixture::control(std::string_view window, std::string_view name,
-                                           int index) {
-    return ui.window(window).control(name, index);
-}
-
 } // namespace testkit

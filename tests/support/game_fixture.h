@@ -23,8 +23,10 @@ protected:
     void type(std::u16string_view text);
     void type(std::string_view asciiText);
     void advance(model::Millis ms) { timers.advanceBy(ms); }
-    void closeByBox(std::string_view window) { ui.closeRequest(window); }
-    void activate(std::string_view window) { ui.userActivated(window); }
+    void closeByBox(model::WindowName window) { ui.closeRequest(window); }
+    void activate(model::WindowName window) { ui.userActivated(window); }
+    // The player switched to another program.
+    void activateElsewhere() { ui.userActivated(""); }
     // The letters the next draw makes, repeated over the 51 letters of a game ("a" to "z").
     void scriptLetters(std::string_view letters);
     // F1 and the four seconds of the countdown: the letters are drawn and the game is timed.
@@ -34,18 +36,14 @@ protected:
     }
 
     // What the player sees.
-    const model::Control& control(std::string_view window, std::string_view name, int index = -1);
     const model::Control& control(model::WindowName window, model::ControlName c) {
-        return control(window, c.name, c.index);
-    }
-    std::string caption(std::string_view window, std::string_view name, int index = -1) {
-        return control(window, name, index).caption();
+        return ui.window(window).control(c);
     }
     std::string caption(model::WindowName window, model::ControlName c) {
         return control(window, c).caption();
     }
     std::string cell(int n) { return caption(core::mainWindow::window, core::mainWindow::cell(n)); }
-    bool visible(std::string_view window) {
+    bool visible(model::WindowName window) {
         const model::Window* w = ui.find(window);
         return w && w->visible();
     }

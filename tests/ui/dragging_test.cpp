@@ -24,17 +24,17 @@ Point offset(Point p, int dx, int dy) {
 
 class Dragging : public testkit::GameFixture {
 protected:
-    Point place(std::string_view window) {
+    Point place(WindowName window) {
         const Window& w = ui.window(window);
         return {w.left(), w.top()};
     }
-    void down(std::string_view window, const Surface& s, Point p, int button = leftButton) {
+    void down(WindowName window, const Surface& s, Point p, int button = leftButton) {
         ui.mouseDown(window, s, button, 0, p);
     }
-    void move(std::string_view window, const Surface& s, Point p) {
+    void move(WindowName window, const Surface& s, Point p) {
         ui.mouseMove(window, s, leftButton, 0, p);
     }
-    void up(std::string_view window, const Surface& s, Point p, int button = leftButton) {
+    void up(WindowName window, const Surface& s, Point p, int button = leftButton) {
         ui.mouseUp(window, s, button, 0, p);
     }
 };

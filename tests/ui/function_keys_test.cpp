@@ -49,7 +49,7 @@ TEST_F(FunctionKeys, ADesktopCloseRequestOnTheMainWindowQuits) {
 }
 
 TEST_F(FunctionKeys, KeysReachTheDispatcherOnlyWhileTheMainWindowIsActiveAndEnabled) {
-    activate("");
+    activateElsewhere();
     press(ui::keyF3);
     ui.keyDown(core::mainWindow::window, "", {ui::keyF3, 0});
     EXPECT_EQ(game.state.beepOff, 0);
@@ -70,7 +70,7 @@ TEST_F(FunctionKeys, AKeyThatShowsACoveredWindowBringsItBeforeTheOthersAndTheMai
         press(ui::keyF8); // the help window covers it
         activate(core::mainWindow::window);
         press(c.key);
-        const std::vector<std::string> order = ui.stacking();
+        const std::vector<WindowName> order = ui.stacking();
         ASSERT_GE(order.size(), 3u) << c.window;
         EXPECT_EQ(order[order.size() - 3], ui::help::window) << c.window;
         EXPECT_EQ(order[order.size() - 2], c.window);
@@ -82,7 +82,7 @@ TEST_F(FunctionKeys, AKeyThatShowsACoveredWindowBringsItBeforeTheOthersAndTheMai
     activate(core::mainWindow::window);
     press(ui::keyF6);
     press(ui::keyF6); // hidden and shown again: in front of the help window
-    const std::vector<std::string> order = ui.stacking();
+    const std::vector<WindowName> order = ui.stacking();
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order[order.size() - 2], ui::pictureWindow::window);
     EXPECT_EQ(order.back(), core::mainWindow::window);

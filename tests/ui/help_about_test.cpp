@@ -20,7 +20,7 @@ std::string times(const std::string& s, int n) {
 
 class HelpAndAbout : public testkit::GameFixture {
 protected:
-    const Window& window(std::string_view name) { return ui.window(name); }
+    const Window& window(WindowName name) { return ui.window(name); }
 };
 
 TEST_F(HelpAndAbout, TheHelpWindowListsTheKeysLineByLine) {

@@ -14,8 +14,8 @@ using namespace model;
 
 class HideRestore : public testkit::GameFixture {
 protected:
-    const Window& window(std::string_view name) { return ui.window(name); }
-    void moveWindow(std::string_view name, int left, int top) { ui.window(name).move(left, top); }
+    const Window& window(WindowName name) { return ui.window(name); }
+    void moveWindow(WindowName name, int left, int top) { ui.window(name).move(left, top); }
     // F8 leaves the help window active; the player clicks the main window to go on.
     void openHelp() {
         press(ui::keyF8);

@@ -73,9 +73,9 @@ TEST_F(StatisticsWindow, OpensClearOfTheStripTheKeyboardAndThePictureWhereTheScr
     press(ui::keyF6);
     open();
     const Window& w = ui.window(stats::window);
-    for (std::string_view other : {core::mainWindow::window.name, ui::keyboard::window.name,
-                                   ui::pictureWindow::window.name}) {
-        ASSERT_TRUE(visible(std::string(other))) << other;
+    for (WindowName other :
+         {core::mainWindow::window, ui::keyboard::window, ui::pictureWindow::window}) {
+        ASSERT_TRUE(visible(other)) << other;
         EXPECT_FALSE(overlap(w, ui.window(other))) << "covers " << other;
     }
 }
