@@ -9,7 +9,9 @@
 #include "ranking_content.h"
 #include "session.h"
 
+#include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
+#include "ranking/save_failed.h"
 #include "services/codepage.h"
 
 #include <algorithm>
@@ -79,13 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reliability::Session session;
     session.memoryFiles().bytes[ranking::rankFileName] = reliability::fileBytes(old);
     session.playGame(10);
-    require(session.visible("Dialog4"), "the fastest game asks for a name");
+    require(session.visible(ranking::nameEntry::window), "the fastest game asks for a name");
     const core::GameState& s = session.state();
     char fixed[64];
     std::snprintf(fixed, sizeof fixed, "%04d %s %03d %02d", s.elapsedTenths, s.timeText.c_str(),
                   s.missCount, s.maxCombo);
     session.finishGame(name);
-    require(!session.visible("Dialog4") && !session.visible("Dialog8"), "the name is stored");
+    require(!session.visible(ranking::nameEntry::window) &&
+                !session.visible(ranking::saveFailed::window),
+            "the name is stored");
 
     const auto lines = reliability::crLfLines(session.memoryFiles().bytes[ranking::rankFileName]);
     require(lines.has_value(), "every line ends CR LF: the name made no line of its own");

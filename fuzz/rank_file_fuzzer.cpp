@@ -10,7 +10,10 @@
 
 #include "core/completion.h"
 #include "core/stopwatch.h"
+#include "ranking/best_ten.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
+#include "ranking/save_failed.h"
 #include "services/text_files.h"
 
 #include <algorithm>
@@ -43,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // F2: whatever the file holds, the best ten show as text.
     session.key(113);
-    for (const model::Control& c : session.ui().window("Dialog3").controls())
+    for (const model::Control& c : session.ui().window(ranking::bestTen::window).controls())
         require(fuzzing::validUtf8(c.caption()), "the best ten show valid text");
 
     core::GameState& s = session.state();
@@ -55,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.missCount = number(data + 2, 0x7FFF);
     s.maxCombo = static_cast<std::int16_t>(data[4] % 52);
     core::completeGame(session.game());
-    const bool named = session.visible("Dialog4");
+    const bool named = session.visible(ranking::nameEntry::window);
     const std::int16_t place = s.rankIndex;
     session.finishGame("fuzz");
-    require(!session.visible("Dialog8"), "a file in memory is always stored");
+    require(!session.visible(ranking::saveFailed::window), "a file in memory is always stored");
 
     const std::string& after = session.memoryFiles().bytes[ranking::rankFileName];
     if (!named && place < 100) {
