@@ -4,6 +4,9 @@
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace ui {
 
 using namespace model;
@@ -31,6 +34,14 @@ std::span<const Command> commands() {
     return commandTable;
 }
 
+const Command& command(Action action) {
+    for (const Command& c : commandTable)
+        if (c.action == action) return c;
+    // Every action stands in the table: one missing is a fault of the program.
+    std::fprintf(stderr, "pimlet: no command for action %d\n", static_cast<int>(action));
+    std::abort();
+}
+
 void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
     if (e.button != rightButton) return;
     std::vector<MenuItem> items;
@@ -39,10 +50,9 @@ void openCommandMenu(core::Pimlet& g, const MouseEvent& e) {
     g.ui.popUpMenu(core::mainWindow::window, std::move(items), e.screen);
 }
 
-void runCommand(core::Pimlet& g, int item) {
-    if (item < 0 || item >= static_cast<int>(commands().size())) return;
-    const Command& c = commands()[static_cast<std::size_t>(item)];
-    switch (c.action) {
+void runCommand(core::Pimlet& g, Action action) {
+    const Command& c = command(action);
+    switch (action) {
     case Action::practice: core::startPractice(g); break;
     case Action::statistics: showStatistics(g); break;
     default: dispatchFunctionKey(g, c.keyCode, c.shift); break;
@@ -50,7 +60,11 @@ void runCommand(core::Pimlet& g, int item) {
 }
 
 void installCommandMenu(core::Pimlet& g) {
-    g.ui.on(core::mainWindow::window).menuChosen = [&g](int item) { runCommand(g, item); };
+    // The menu lists the commands in their order: the item chosen is the command of its place.
+    g.ui.on(core::mainWindow::window).menuChosen = [&g](int item) {
+        if (item < 0 || item >= static_cast<int>(commands().size())) return;
+        runCommand(g, commands()[static_cast<std::size_t>(item)].action);
+    };
 }
 
 } // namespace ui

@@ -34,11 +34,13 @@ struct Command {
 
 // Every command of the game, in the order of the menu.
 std::span<const Command> commands();
+// The command that does `action`: its caption, its keys.
+const Command& command(Action action);
 
 // A right-click on the strip opens the menu at the pointer, so that a new player finds every
 // command without the help window. An item runs what its key runs.
 void openCommandMenu(core::Pimlet& g, const model::MouseEvent& e);
-void runCommand(core::Pimlet& g, int item);
+void runCommand(core::Pimlet& g, Action action);
 void installCommandMenu(core::Pimlet& g);
 
 } // namespace ui

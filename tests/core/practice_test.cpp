@@ -112,12 +112,7 @@ protected:
         while (game.state.cursor < 51 && !visible(core::resultsWindow::window))
             type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
     }
-    void choose(std::string_view caption) {
-        const auto& all = ui::commands();
-        for (std::size_t i = 0; i < all.size(); ++i)
-            if (all[i].caption == caption) return ui::runCommand(game, static_cast<int>(i));
-        FAIL() << "no command " << caption;
-    }
+    void practise() { ui::runCommand(game, ui::Action::practice); }
 };
 
 TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
@@ -132,7 +127,7 @@ TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
     const int games = 200;
     std::array<int, 26> counts{};
     for (int n = 0; n < games; ++n) {
-        choose("苦手キー練習");
+        practise();
         advance(4000);
         for (const std::string& l : game.state.letters)
             ++counts[static_cast<std::size_t>(l[0] - 'a')];
@@ -154,7 +149,7 @@ TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
     files.bytes[ranking::rankFileName] = ranking;
     const int readsBefore = files.reads;
 
-    choose("苦手キー練習");
+    practise();
     advance(4300);
     finish();
     ASSERT_TRUE(visible(core::resultsWindow::window));
@@ -238,11 +233,10 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
     ASSERT_GT(wantedInGames, 0);
 
     // Twenty practice games drawn: E comes more than twice as often as in the even draw.
-    const ui::Command& practice = ui::commands()[1];
-    ASSERT_EQ(practice.caption, "苦手キー練習");
+    ASSERT_EQ(ui::command(ui::Action::practice).caption, "苦手キー練習");
     long es = 0;
     for (int n = 0; n < 20; ++n) {
-        ui::runCommand(game, 1);
+        ui::runCommand(game, ui::Action::practice);
         advance(4000);
         es += std::count(game.state.letters.begin(), game.state.letters.end(), "e");
     }

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QMenu>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace model;
@@ -57,9 +59,12 @@ TEST_F(ShellMenu, AChosenItemReachesTheWindowAndTheMenuCloses) {
     ASSERT_NE(menu, nullptr);
     // As Qt does when the player clicks an item: the menu hides, then the item is triggered.
     menu->hide();
-    menu->actions()[1]->trigger();
+    const QList<QAction*> actions = menu->actions();
+    const auto statistics = std::ranges::find(actions, QStringLiteral("統計"), &QAction::text);
+    ASSERT_NE(statistics, actions.end());
+    (*statistics)->trigger();
     QApplication::processEvents();
-    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(chosen, std::vector<int>{1}) << "the window is told the item's place in its menu";
     EXPECT_FALSE(desktop.menu());
     // A menu Qt only hid is gone too, so that menus do not pile up over a long session.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,7 @@
 #include "core/form1.h"
 #include "core/pimlet.h"
 #include "support/fakes.h"
+#include "ui/command_menu.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ protected:
     void activateElsewhere() { ui.userActivated(""); }
     // The letters the next draw makes, repeated over the 51 letters of a game ("a" to "z").
     void scriptLetters(std::string_view letters);
+    // A right-click on the strip's centre cell, then the item of `action` in the menu it opens.
+    void chooseFromMenu(ui::Action action);
     // F1 and the four seconds of the countdown: the letters are drawn and the game is timed.
     void startTyping() {
         press(112);

@@ -18,22 +18,11 @@ class Player final : public testkit::GameFixture {
 public:
     void TestBody() override {}
     using GameFixture::active;
+    using GameFixture::chooseFromMenu;
     using GameFixture::press;
     using GameFixture::process;
     using GameFixture::ui;
 
-    void rightClick(const Surface& s, Point p) {
-        ui.mouseDown(core::mainWindow::window, s, rightButton, 0, p);
-        ui.mouseUp(core::mainWindow::window, s, rightButton, 0, p);
-    }
-    void choose(std::string_view caption) {
-        rightClick(Surface::of(core::mainWindow::centreCell), onCentreCell);
-        ASSERT_TRUE(ui.menu()) << "no menu for " << caption;
-        const std::vector<MenuItem>& items = ui.menu()->items;
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].caption == caption) return ui.menuChosen(ui.menu()->serial, int(i));
-        FAIL() << "no item " << caption;
-    }
     // What the player can tell apart after a command.
     std::string seen() {
         std::string s = "active " + active() + "; beep off " + std::to_string(game.state.beepOff) +
@@ -105,7 +94,7 @@ TEST_F(CommandMenu, EveryItemReachesTheSameCommandAsItsKey) {
         if (c.keyCode == 0) continue;
         Player byKey, byMenu;
         byKey.press(c.keyCode, c.shift);
-        byMenu.choose(c.caption);
+        byMenu.chooseFromMenu(c.action);
         EXPECT_EQ(byMenu.seen(), byKey.seen()) << c.caption;
         // Something happened at all: the menu was not a way of doing nothing.
         EXPECT_NE(byKey.seen(), Player().seen()) << c.caption;
@@ -114,7 +103,7 @@ TEST_F(CommandMenu, EveryItemReachesTheSameCommandAsItsKey) {
 
 TEST_F(CommandMenu, TheStatisticsItemOpensTheStatisticsWindowWhichKeepsTheKeys) {
     Player player;
-    player.choose("統計");
+    player.chooseFromMenu(ui::Action::statistics);
     EXPECT_EQ(player.active(), ui::statistics::window.name);
     player.ui.closeRequest(ui::statistics::window);
     EXPECT_EQ(player.active(), core::mainWindow::window.name);

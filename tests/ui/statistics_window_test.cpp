@@ -26,16 +26,7 @@ const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 class StatisticsWindow : public testkit::GameFixture {
 protected:
     StatisticsWindow() { history.figures = testkit::sampleStatistics(); }
-    void open() {
-        const auto& items = ui::commands();
-        for (std::size_t i = 0; i < items.size(); ++i)
-            if (items[i].caption == "統計") {
-                ui.mouseDown(core::mainWindow::window,
-                             model::Surface::of(core::mainWindow::cell(3)), rightButton, 0,
-                             {9000, 6800});
-                ui.menuChosen(ui.menu()->serial, static_cast<int>(i));
-            }
-    }
+    void open() { chooseFromMenu(ui::Action::statistics); }
     const Control& key(char letter) {
         return control(
             stats::window,
