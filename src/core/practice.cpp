@@ -8,11 +8,21 @@
 
 namespace core {
 
-LetterShares practiceShares(const services::Statistics& s) {
+PracticeInput practiceInput(const services::Statistics& s) {
+    PracticeInput in;
+    for (std::size_t letter = 0; letter < in.letters.size(); ++letter) {
+        const services::KeyFigure& f = s.keys[letter];
+        in.letters[letter] = {f.keystrokes, f.misses, f.medianHitMs};
+    }
+    in.playerMedianHitMs = s.medianHitMs;
+    return in;
+}
+
+LetterShares practiceShares(const PracticeInput& in) {
     long long keystrokes = 0, misses = 0;
-    for (const services::KeyFigure& k : s.keys) {
-        keystrokes += k.keystrokes;
-        misses += k.misses;
+    for (const PracticeInput::Letter& l : in.letters) {
+        keystrokes += l.keystrokes;
+        misses += l.misses;
     }
     const double playerMissRate =
         keystrokes > 0 ? static_cast<double>(misses) / static_cast<double>(keystrokes) : 0;
@@ -20,13 +30,13 @@ LetterShares practiceShares(const services::Statistics& s) {
 
     LetterShares weights{};
     for (std::size_t letter = 0; letter < weights.size(); ++letter) {
-        const services::KeyFigure& f = s.keys[letter];
+        const PracticeInput::Letter& f = in.letters[letter];
         const double missFactor = playerMissRate > 0 ? (f.misses + k * playerMissRate) /
                                                            (f.keystrokes + k) / playerMissRate
                                                      : 1;
         const int hits = f.keystrokes - f.misses;
-        const double slowness = f.medianHitMs && s.medianHitMs && *s.medianHitMs > 0
-                                    ? static_cast<double>(*f.medianHitMs) / *s.medianHitMs
+        const double slowness = f.medianHitMs && in.playerMedianHitMs && *in.playerMedianHitMs > 0
+                                    ? static_cast<double>(*f.medianHitMs) / *in.playerMedianHitMs
                                     : 1;
         const double timeFactor = (hits * slowness + k) / (hits + k);
         weights[letter] = (missFactor + timeFactor) / 2;
@@ -39,11 +49,11 @@ LetterShares practiceShares(const services::Statistics& s) {
     return shares;
 }
 
-std::string weakestLetters(const services::Statistics& s, int count) {
-    const LetterShares shares = practiceShares(s);
+std::string weakestLetters(const PracticeInput& in, int count) {
+    const LetterShares shares = practiceShares(in);
     std::string letters;
     for (std::size_t letter = 0; letter < shares.size(); ++letter)
-        if (s.keys[letter].keystrokes > 0 && shares[letter] >= 1.1 / 26)
+        if (in.letters[letter].keystrokes > 0 && shares[letter] >= 1.1 / 26)
             letters += static_cast<char>('a' + letter);
     std::stable_sort(letters.begin(), letters.end(), [&shares](char a, char b) {
         return shares[static_cast<std::size_t>(a - 'a')] >
@@ -57,7 +67,7 @@ void startPractice(Pimlet& g) {
     startGame(g);
     // A history that cannot be read gives the even draw: the practice still runs.
     const auto figures = g.sys.history.statistics();
-    g.practice = practiceShares(figures.value_or(services::Statistics{}));
+    g.practice = practiceShares(figures ? practiceInput(*figures) : PracticeInput{});
 }
 
 } // namespace core

@@ -3,6 +3,10 @@
 #include "core/pimlet.h"
 #include "services/history.h"
 
+#include <array>
+#include <optional>
+#include <string>
+
 namespace core {
 
 // The practice game 苦手キー練習 draws its letters by the player's history: a letter the
@@ -20,13 +24,28 @@ namespace core {
 inline constexpr double practiceSmoothing = 10;
 inline constexpr double evenPartOfPractice = 1.0 / 3;
 
+// What the draw weighs the letters by, and nothing else of the stored figures.
+struct PracticeInput {
+    struct Letter {
+        int keystrokes = 0; // keys pressed while the letter was wanted
+        int misses = 0;     // of those, the misses
+        std::optional<int> medianHitMs;
+    };
+    std::array<Letter, 26> letters{}; // "a" first
+    // M: the player's median time to a hit over every letter.
+    std::optional<int> playerMedianHitMs;
+};
+
+// The draw's input taken from the stored figures: the one place the draw reads them.
+PracticeInput practiceInput(const services::Statistics& s);
+
 // The share of each letter in a practice game's draw, "a" first; they add up to 1.
-LetterShares practiceShares(const services::Statistics& s);
+LetterShares practiceShares(const PracticeInput& in);
 
 // The player's weakest keys: of the letters wanted at least once, those a practice game draws
 // a tenth more often than the even draw or more, the most often first (alphabetically among
 // equals), at most `count` of them.
-std::string weakestLetters(const services::Statistics& s, int count = 3);
+std::string weakestLetters(const PracticeInput& in, int count = 3);
 
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's
 // history as it is stored now. The game is never placed in the ranking; it is stored in the

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <span>
 
 namespace ui {
 
@@ -147,7 +148,67 @@ std::optional<double> accuracyOf(const PlayedGame& p) {
     return 100.0 * p.hits / p.keystrokes;
 }
 
-void fillTotals(Window& w, const Statistics* s) {
+// What each part of the window shows, and nothing else of the stored figures: `partsOf` is the
+// one place they are taken from the figures. A part is given none when the history cannot be
+// read.
+struct TotalFigures {
+    int games = 0;
+    int practiceGames = 0;
+    std::int64_t keystrokes = 0;
+    double accuracy = 0;
+    std::optional<int> bestTenths;
+    std::optional<double> medianLastTenTenths;
+};
+struct SlipFigures {
+    int games = 0;
+    std::span<const Slip> slips; // the most frequent first
+    int tiedWithLast = 0;
+};
+struct WeakKeyFigures {
+    int games = 0;
+    std::int64_t keystrokes = 0;
+    core::PracticeInput practice;
+};
+// The charts and the list of games: the last games, oldest first.
+struct LastGames {
+    std::span<const PlayedGame> games;
+};
+struct KeyFigures {
+    std::span<const KeyFigure, 26> keys; // 'a'..'z'
+};
+struct NoteFigures {
+    int games = 0;
+    std::optional<std::string_view> movedAsideTo;
+};
+struct Parts {
+    TotalFigures totals;
+    SlipFigures slips;
+    WeakKeyFigures weakKeys;
+    LastGames lastGames;
+    KeyFigures keys;
+    NoteFigures note;
+};
+
+Parts partsOf(const Statistics& s) {
+    return {.totals = {.games = s.games,
+                       .practiceGames = s.practiceGames,
+                       .keystrokes = s.keystrokes,
+                       .accuracy = s.accuracy,
+                       .bestTenths = s.bestTenths,
+                       .medianLastTenTenths = s.medianLastTenTenths},
+            .slips = {.games = s.games, .slips = s.slips, .tiedWithLast = s.slipsTiedWithLast},
+            .weakKeys = {.games = s.games,
+                         .keystrokes = s.keystrokes,
+                         .practice = core::practiceInput(s)},
+            .lastGames = {.games = s.recent},
+            .keys = {.keys = s.keys},
+            .note = {.games = s.games,
+                     .movedAsideTo = s.movedAsideTo
+                                         ? std::optional<std::string_view>(*s.movedAsideTo)
+                                         : std::nullopt}};
+}
+
+void fillTotals(Window& w, const TotalFigures* s) {
     const bool any = s && s->games > 0;
     std::string games = s ? std::to_string(s->games) + " 回" : "-";
     if (s && s->practiceGames > 0) games += " (練習 " + std::to_string(s->practiceGames) + " 回)";
@@ -160,7 +221,7 @@ void fillTotals(Window& w, const Statistics* s) {
         .setCaption(any && s->medianLastTenTenths ? secondsText(*s->medianLastTenTenths) : "-");
 }
 
-void fillSlips(Window& w, const Statistics* s) {
+void fillSlips(Window& w, const SlipFigures* s) {
     for (int i = 0; i < slips.count; ++i) {
         std::string text;
         if (s && i < static_cast<int>(s->slips.size()))
@@ -170,16 +231,16 @@ void fillSlips(Window& w, const Statistics* s) {
         w.control(slips.at(i)).setCaption(text);
     }
     std::string ties;
-    if (s && s->slipsTiedWithLast > 0)
-        ties = "ほかにも " + std::to_string(s->slipsTiedWithLast) + " 組が同じ " +
+    if (s && s->tiedWithLast > 0)
+        ties = "ほかにも " + std::to_string(s->tiedWithLast) + " 組が同じ " +
                std::to_string(s->slips.back().count) + "回";
     w.control(slipTies).setCaption(ties);
 }
 
-void fillWeakKeys(Window& w, const Statistics* s) {
+void fillWeakKeys(Window& w, const WeakKeyFigures* s) {
     std::string named;
     if (s && s->keystrokes > 0)
-        for (const char letter : core::weakestLetters(*s)) {
+        for (const char letter : core::weakestLetters(s->practice)) {
             if (!named.empty()) named += ", ";
             named += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
         }
@@ -190,10 +251,10 @@ void fillWeakKeys(Window& w, const Statistics* s) {
 
 // Fills one chart over the last games: its series, its grid at round steps and their values
 // beside it, the first and the last game's number under it.
-void fillChart(Window& w, const ChartControls& controls, const Statistics* s,
+void fillChart(Window& w, const ChartControls& controls, const LastGames* s,
                std::vector<ChartSeries> series, const char* unit,
                std::optional<double> ceiling = std::nullopt) {
-    const bool any = s && !s->recent.empty();
+    const bool any = s && !s->games.empty();
     for (ControlName name : {controls.chart, controls.firstGame, controls.lastGame})
         w.control(name).setVisible(any);
     for (int i = 0; i < controls.gridValues.count; ++i)
@@ -227,17 +288,17 @@ void fillChart(Window& w, const ChartControls& controls, const Statistics* s,
             .setCaption(decimal(value, axis.decimals()) + (i == axis.lines ? unit : ""));
     }
     chart.setChart(std::move(c));
-    w.control(controls.firstGame).setCaption(std::to_string(s->recent.front().number) + " 回目");
-    w.control(controls.lastGame).setCaption(std::to_string(s->recent.back().number) + " 回目");
+    w.control(controls.firstGame).setCaption(std::to_string(s->games.front().number) + " 回目");
+    w.control(controls.lastGame).setCaption(std::to_string(s->games.back().number) + " 回目");
 }
 
 // The values of the standard games and those of the practice games, apart.
-std::pair<ChartSeries, ChartSeries> byKind(const Statistics* s,
+std::pair<ChartSeries, ChartSeries> byKind(const LastGames* s,
                                            std::optional<double> (*value)(const PlayedGame&)) {
     ChartSeries standard{.colour = standardColour, .pixels = 1, .line = true, .points = true};
     ChartSeries practice{.colour = practiceColour, .pixels = 1, .line = false, .points = true};
     if (s)
-        for (const PlayedGame& p : s->recent) {
+        for (const PlayedGame& p : s->games) {
             const bool practised = p.kind == GameKind::Practice;
             standard.values.push_back(practised ? std::nullopt : value(p));
             practice.values.push_back(practised ? value(p) : std::nullopt);
@@ -264,13 +325,13 @@ ChartSeries movingAverage(const ChartSeries& standard) {
     return average;
 }
 
-void fillCharts(Window& w, const Statistics* s) {
+void fillCharts(Window& w, const LastGames* s) {
     auto seconds = [](const PlayedGame& p) -> std::optional<double> { return p.tenths / 10.0; };
     auto [times, practisedTimes] = byKind(s, seconds);
     // The best so far first, under the times: a game that is a new best stays in sight.
     ChartSeries best{.colour = bestColour, .pixels = 3, .line = true, .points = false};
     if (s)
-        for (const PlayedGame& p : s->recent)
+        for (const PlayedGame& p : s->games)
             best.values.push_back(p.bestSoFar ? std::optional<double>(*p.bestSoFar / 10.0)
                                               : std::nullopt);
     fillChart(w, timesChart, s, {std::move(best), std::move(times), std::move(practisedTimes)},
@@ -288,11 +349,11 @@ void fillCharts(Window& w, const Statistics* s) {
               " %", 100.0);
 }
 
-void fillGames(Window& w, const Statistics* s) {
+void fillGames(Window& w, const LastGames* s) {
     for (int row = 0; row < listedGames; ++row) {
         const PlayedGame* p = nullptr;
-        if (s && row < static_cast<int>(s->recent.size()))
-            p = &s->recent[s->recent.size() - 1 - static_cast<std::size_t>(row)];
+        if (s && row < static_cast<int>(s->games.size()))
+            p = &s->games[s->games.size() - 1 - static_cast<std::size_t>(row)];
         const auto speed = p ? speedOf(*p) : std::nullopt;
         w.control(gameDates.at(row)).setCaption(p ? playedAtText(p->playedAt) : "");
         w.control(gameKinds.at(row))
@@ -308,7 +369,7 @@ void fillGames(Window& w, const Statistics* s) {
     }
 }
 
-void fillKeys(Window& w, const Statistics* s) {
+void fillKeys(Window& w, const KeyFigures* s) {
     for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i) {
         Control& key = w.control(keys.at(firstLetterKey + i));
         const char letter = keyLetters[static_cast<std::size_t>(i)];
@@ -337,13 +398,13 @@ void fillKeys(Window& w, const Statistics* s) {
     }
 }
 
-void fillNote(Window& w, const Statistics* s, std::string_view unreadable) {
+void fillNote(Window& w, const NoteFigures* s, std::string_view unreadable) {
     std::string note;
     if (!s)
         note = "記録を読めませんでした: " +
                (unreadable.empty() ? std::string("理由はわかりません") : std::string(unreadable));
     else if (s->movedAsideTo)
-        note = "記録のファイルが壊れていたので " + *s->movedAsideTo +
+        note = "記録のファイルが壊れていたので " + std::string(*s->movedAsideTo) +
                " に移し、新しい記録を始めました。";
     else if (s->games == 0)
         note = "まだ記録がありません。F1 で始めて 51 文字を打ち終えると記録されます。";
@@ -526,14 +587,16 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
 
 void fillStatistics(Window& w, const std::optional<Statistics>& figures,
                     std::string_view unreadable) {
-    const Statistics* s = figures ? &*figures : nullptr;
-    fillTotals(w, s);
-    fillSlips(w, s);
-    fillWeakKeys(w, s);
-    fillCharts(w, s);
-    fillGames(w, s);
-    fillKeys(w, s);
-    fillNote(w, s, unreadable);
+    const std::optional<Parts> parts =
+        figures ? std::optional<Parts>(partsOf(*figures)) : std::nullopt;
+    const Parts* p = parts ? &*parts : nullptr;
+    fillTotals(w, p ? &p->totals : nullptr);
+    fillSlips(w, p ? &p->slips : nullptr);
+    fillWeakKeys(w, p ? &p->weakKeys : nullptr);
+    fillCharts(w, p ? &p->lastGames : nullptr);
+    fillGames(w, p ? &p->lastGames : nullptr);
+    fillKeys(w, p ? &p->keys : nullptr);
+    fillNote(w, p ? &p->note : nullptr, unreadable);
 }
 
 std::string secondsText(double tenths) {

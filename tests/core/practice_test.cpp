@@ -84,7 +84,7 @@ TEST(PracticeShares, FollowTheMissesAndTheSlownessOfEachLetterSmoothedWithAFloor
          {{'x', 0.05555}, {'y', 0.08300}, {'a', 0.03589}}},
     };
     for (const Case& c : cases) {
-        const core::LetterShares s = core::practiceShares(c.figures);
+        const core::LetterShares s = core::practiceShares(core::practiceInput(c.figures));
         EXPECT_NEAR(std::accumulate(s.begin(), s.end(), 0.0), 1.0, 1e-12) << c.name;
         for (const double x : s)
             EXPECT_GE(x, floorShare - 1e-12) << c.name;
@@ -117,7 +117,7 @@ protected:
 
 TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
     history.figures = figures({100, 5, 300}, {{'p', {100, 25, 300}}, {'g', {100, 5, 600}}}, 300);
-    const core::LetterShares shares = core::practiceShares(*history.figures);
+    const core::LetterShares shares = core::practiceShares(core::practiceInput(*history.figures));
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);
     random.values.clear();
