@@ -1,12 +1,12 @@
 // Runs the game's own handlers on the real Qt shell and event loop, starts a game with F1 and
 // compares the stopwatch with the monotonic clock while the machine is busy or the event loop
 // stalls. Prints one "stopwatch ..." line; exits 1 when the stopwatch is off by more than a tick.
-#include "core/program.h"
 #include "services/random.h"
 #include "services/text_files.h"
 #include "shell/look.h"
 #include "shell/qt_services.h"
 #include "shell/qt_shell.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     shell::QtShell shell(desktop, scheduler);
     core::Pimlet game{
         {}, desktop, scheduler, {beeper, process, files, pictures, random, diagnostics, history}};
-    shell.deliver([&] { core::startProgram(game); });
+    shell.deliver([&] { ui::startProgram(game); });
 
     // The clock the game should agree with, from the moment the letters are due.
     using Clock = std::chrono::steady_clock;

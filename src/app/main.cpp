@@ -1,7 +1,7 @@
 #include "app/options.h"
-#include "core/program.h"
 #include "services/display.h"
 #include "services/game_folder.h"
+#include "ui/program.h"
 #ifdef PIMLET_SOUND_SERVER
 #include "services/pulse_beeper.h"
 #endif
@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
         if (line.options.stats)
             ui::startStatisticsProgram(game);
         else
-            core::startProgram(game);
+            ui::startProgram(game);
     });
     handOver.listen([&](const services::Launch& later) {
         shell.activateFor(later);

@@ -2,8 +2,6 @@
 
 #include "core/game_history.h"
 #include "core/stopwatch.h"
-#include "ranking/placement.h"
-#include "ui/picture_window.h"
 
 #include <charconv>
 
@@ -66,7 +64,7 @@ std::string speedTextOf(std::int16_t elapsedTenths) {
 
 void completeGame(Pimlet& g) {
     const GameState& s = g.state;
-    ui::pictureOnFinish(g);
+    g.events.completing();
     g.form1().setEnabled(false);
     g.ui.show(resultsWindow::window);
     Window& results = g.ui.window(resultsWindow::window);
@@ -79,11 +77,10 @@ void completeGame(Pimlet& g) {
         .setCaption("秒間 " + speedTextOf(s.elapsedTenths) + " 文字");
     stopStopwatch(g);
     results.control(resultsWindow::time).setCaption(s.timeText);
-    // The ranking places the result here; a practice game leaves the ranking file alone.
-    if (g.practice)
-        g.state.cursor = 0;
-    else
-        ranking::placeResult(g);
+    // The next pass of the letters begins at the first one, whatever becomes of the result.
+    g.state.cursor = 0;
+    // The ranking places the result; a practice game leaves the ranking file alone.
+    if (!g.practice) g.events.resultReady();
     keepCompletedGame(g);
 }
 

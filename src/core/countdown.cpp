@@ -3,8 +3,6 @@
 #include "core/form1.h"
 #include "core/game_history.h"
 #include "core/stopwatch.h"
-#include "ui/keyboard_window.h"
-#include "ui/picture_window.h"
 
 #include <algorithm>
 
@@ -40,7 +38,7 @@ Colour countdownColour(std::int16_t countdown) {
 void startGame(Pimlet& g) {
     GameState& s = g.state;
     g.practice.reset();
-    ui::clearLetterKeys(g);
+    g.events.letterWithdrawn();
     g.form1(mainWindow::frame).setCaption("");
     g.timer(mainWindow::marqueeTimer).setEnabled(false);
     s.marqueeFrame = 0;
@@ -55,7 +53,7 @@ void startGame(Pimlet& g) {
     // A game's start gets the sound ready too, should it not be yet: four seconds before the
     // first letter.
     g.sys.beeper.prepare();
-    ui::pictureOnStart(g);
+    g.events.started();
     dropGameLog(g);
 }
 
@@ -79,7 +77,7 @@ void countdownTick(Pimlet& g) {
         g.form1(mainWindow::cell(4)).setCaption(s.letters[1]);
         g.form1(mainWindow::cell(5)).setCaption(s.letters[2]);
         // A key lit by a hit during the countdown stays lit beside this one.
-        ui::lightLetterKey(g, s.letters[0]);
+        g.events.letterAsked(s.letters[0]);
         beginGameLog(g);
     }
     --s.countdown;

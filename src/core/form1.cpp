@@ -5,13 +5,6 @@
 #include "core/countdown.h"
 #include "core/judging.h"
 #include "core/stopwatch.h"
-#include "ranking/name_entry.h"
-#include "ranking/rank_popup.h"
-#include "ui/command_menu.h"
-#include "ui/dragging.h"
-#include "ui/function_keys.h"
-#include "ui/hide_restore.h"
-#include "ui/marquee.h"
 
 namespace core {
 
@@ -78,15 +71,13 @@ struct TimerDesign {
     void (*tick)(Pimlet&);
 };
 
-// The main window's timers and the handler each tick runs.
+// The main window's timers and the handler of the game's own; the others tick for the windows
+// beside the game, which take them when the program is put together.
 constexpr TimerDesign timerDesigns[] = {
-    {flashTimer, 200, true, endFlash},
-    {stopwatchTimer, 100, true, stopwatchTick},
-    {countdownTimer, 1000, true, countdownTick},
-    {marqueeTimer, 400, true, ui::marqueeTick},
-    {nameCommitTimer, 2000, false, ranking::commitNameEntry},
-    {rankPopupTimer, 3000, true, ranking::endRankPopup},
-    {blinkTimer, 250, false, ui::blinkTick},
+    {flashTimer, 200, true, endFlash},           {stopwatchTimer, 100, true, stopwatchTick},
+    {countdownTimer, 1000, true, countdownTick}, {marqueeTimer, 400, true, nullptr},
+    {nameCommitTimer, 2000, false, nullptr},     {rankPopupTimer, 3000, true, nullptr},
+    {blinkTimer, 250, false, nullptr},
 };
 
 } // namespace
@@ -108,22 +99,11 @@ void installForm1(Pimlet& g) {
         if (t.tick) timer.onTick([&g, tick = t.tick] { tick(g); });
     }
 
+    // The keys typed are the game's; the function keys, the mouse and the close request go to
+    // the windows' commands, wired where the program is put together.
     WindowHandlers& on = g.ui.on(window);
     on.load = [&g] { loadForm1(g); };
     on.keyPress = [&g](char16_t typed) { judgeKey(g, typed); };
-    on.keyDown = [&g](const std::string&, const KeyDown& k) {
-        ui::dispatchFunctionKey(g, k.keyCode, k.shift);
-    };
-    on.mouseDown = [&g](const MouseEvent& e) {
-        ui::form1MouseDown(g, e);
-        ui::openCommandMenu(g, e);
-    };
-    on.mouseMove = [&g](const MouseEvent& e) { ui::form1MouseMove(g, e); };
-    on.mouseUp = [&g](const MouseEvent& e) { ui::form1MouseUp(g, e); };
-    on.captureLost = [&g] { ui::form1CaptureLost(g); };
-    // The main window has no close box: a close request from the desktop (Alt+F4 on most
-    // window managers) ends the game as the quit command does.
-    on.closed = [&g] { ui::endProgram(g); };
 }
 
 } // namespace core

@@ -1,7 +1,5 @@
 #include "core/game_history.h"
 
-#include "ui/statistics_window.h"
-
 #include <algorithm>
 #include <cstdint>
 
@@ -68,8 +66,7 @@ void storeKeptGame(Pimlet& g) {
     g.log.finished.reset();
     // A game that cannot be stored is the store's to report; the game goes on.
     g.sys.history.record(game);
-    // An open statistics window shows the game now that it is stored.
-    ui::refreshStatistics(g);
+    g.events.gameStored();
 }
 
 } // namespace core

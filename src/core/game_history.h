@@ -26,7 +26,7 @@ void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed
 // The completion: the game is kept and written a moment later, after its results are shown.
 void keepCompletedGame(Pimlet& g);
 // Writes the kept game now, if there is one (its timer, or the program about to end), and
-// shows it in an open statistics window.
+// reports it stored: an open statistics window shows it.
 void storeKeptGame(Pimlet& g);
 
 } // namespace core

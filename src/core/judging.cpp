@@ -2,8 +2,6 @@
 
 #include "core/completion.h"
 #include "core/game_history.h"
-#include "ui/keyboard_window.h"
-#include "ui/picture_window.h"
 
 namespace core {
 
@@ -43,7 +41,7 @@ void hit(Pimlet& g) {
         g.form1(mainWindow::frame).setCaption("残" + std::to_string(49 - s.cursor) + "文字");
     g.form1(mainWindow::centreCell).setForeColour(hitFlash);
     g.timer(mainWindow::flashTimer).setEnabled(true);
-    ui::pictureOnHit(g);
+    g.events.hit();
     s.combo = bumped(s.combo);
     if (s.combo > s.maxCombo) s.maxCombo = s.combo;
     showCombo(g);
@@ -57,7 +55,7 @@ void hit(Pimlet& g) {
 void miss(Pimlet& g) {
     GameState& s = g.state;
     if (s.beepOff == 0) g.sys.beeper.beep();
-    ui::pictureOnMiss(g);
+    g.events.missed();
     g.form1(mainWindow::centreCell).setForeColour(missFlash);
     g.timer(mainWindow::flashTimer).setEnabled(true);
     s.combo = 0;
@@ -86,7 +84,7 @@ std::string textOf(char16_t typed) {
 }
 
 void judgeKey(Pimlet& g, char16_t typed) {
-    ui::clearLetterKeys(g);
+    g.events.letterWithdrawn();
     // An empty entry, before the first letters are drawn, equals no typed character.
     const std::string wanted = letterAt(g.state, g.state.cursor);
     const std::string text = textOf(typed);
@@ -96,7 +94,7 @@ void judgeKey(Pimlet& g, char16_t typed) {
         hit(g);
     else
         miss(g);
-    ui::lightLetterKey(g, g.form1(mainWindow::centreCell).caption());
+    g.events.letterAsked(g.form1(mainWindow::centreCell).caption());
 }
 
 } // namespace core

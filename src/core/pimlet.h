@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/form1.h"
+#include "core/game_events.h"
 #include "core/game_log.h"
 #include "core/game_state.h"
 #include "model/desktop.h"
@@ -36,6 +37,8 @@ struct Pimlet {
     // Set from the start of a practice game to the next F1: the shares its letters are drawn
     // by. The game it starts is never placed in the ranking.
     std::optional<LetterShares> practice;
+    // What the windows beside the game do at its moments; filled in by the program.
+    GameEvents events;
 
     model::Window& form1() { return ui.window(mainWindow::window); }
     model::Control& form1(model::ControlName control) { return form1().control(control); }

@@ -41,7 +41,6 @@ void installRanking(core::Pimlet& g) {
 
 void placeResult(core::Pimlet& g) {
     core::GameState& s = g.state;
-    s.cursor = 0;
     // Letters typed on during a countdown complete a game before the stopwatch ran: no time
     // at all is no result, and one stored would stand first for ever.
     if (s.elapsedTenths == 0) return;

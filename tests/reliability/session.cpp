@@ -2,8 +2,8 @@
 #include "core/completion.h"
 #include "ranking/name_entry.h"
 
-#include "core/program.h"
 #include "model/geometry.h"
+#include "ui/program.h"
 
 #include <algorithm>
 
@@ -24,7 +24,7 @@ Session::Session(services::TextFiles* files, std::uint64_t seed, services::Histo
             {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_,
              history ? *history : history_}} {
     ui_.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
-    core::startProgram(game_);
+    ui::startProgram(game_);
 }
 
 void Session::key(int keyCode, char16_t character) {

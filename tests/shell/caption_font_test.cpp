@@ -1,5 +1,4 @@
 #include "core/form1.h"
-#include "core/program.h"
 #include "ranking/best_ten.h"
 #include "shell/caption_fit.h"
 #include "shell/look.h"
@@ -7,6 +6,7 @@
 #include "support/fakes.h"
 #include "ui/function_keys.h"
 #include "ui/help_about.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -22,7 +22,7 @@ namespace {
 class CaptionFont : public ::testing::Test {
 protected:
     CaptionFont() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
-        shell.deliver([&] { core::startProgram(game); });
+        shell.deliver([&] { ui::startProgram(game); });
     }
     ~CaptionFont() override { QApplication::processEvents(); }
 

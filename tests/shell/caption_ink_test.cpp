@@ -1,6 +1,5 @@
 #include "core/completion.h"
 #include "core/form1.h"
-#include "core/program.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
@@ -12,6 +11,7 @@
 #include "ui/function_keys.h"
 #include "ui/help_about.h"
 #include "ui/keyboard_window.h"
+#include "ui/program.h"
 #include "ui/statistics_window.h"
 
 #include <QAbstractButton>
@@ -42,7 +42,7 @@ class CaptionInk : public ::testing::Test, protected testkit::FakeServices {
 protected:
     CaptionInk() : shell(desktop, scheduler), game{{}, desktop, scheduler, services()} {
         desktop.setScreen(1920 * twipsPerPixel, 1080 * twipsPerPixel);
-        shell.deliver([&] { core::startProgram(game); });
+        shell.deliver([&] { ui::startProgram(game); });
     }
     ~CaptionInk() override { QApplication::processEvents(); }
 

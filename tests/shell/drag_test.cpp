@@ -1,7 +1,7 @@
 #include "core/form1.h"
-#include "core/program.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "ui/program.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -18,7 +18,7 @@ namespace {
 class ShellDrag : public ::testing::Test {
 protected:
     ShellDrag() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
-        shell.deliver([&] { core::startProgram(game); });
+        shell.deliver([&] { ui::startProgram(game); });
     }
     ~ShellDrag() override { QApplication::processEvents(); }
 

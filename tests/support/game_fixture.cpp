@@ -1,6 +1,6 @@
 #include "support/game_fixture.h"
 
-#include "core/program.h"
+#include "ui/program.h"
 
 namespace testkit {
 
@@ -8,7 +8,7 @@ GameFixture::GameFixture() : GameFixture(FakeServices::history) {}
 
 GameFixture::GameFixture(services::History& kept) : game{{}, ui, timers, services(kept)} {
     ui.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
-    core::startProgram(game);
+    ui::startProgram(game);
 }
 
 void GameFixture::press(int keyCode, int shift) {

@@ -2,9 +2,9 @@
 
 #include "core/pimlet.h"
 
-namespace core {
+namespace ui {
 
 // Registers every window of the game and its wiring, then creates and shows the main window.
-void startProgram(Pimlet& g);
+void startProgram(core::Pimlet& g);
 
-} // namespace core
+} // namespace ui
