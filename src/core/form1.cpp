@@ -21,7 +21,8 @@ WindowDesign form1Design() {
                    .scaleWidth = 6.909085,
                    .scaleHeight = 1,
                    .rawKeys = true,
-                   .main = true};
+                   .main = true,
+                   .hideSlot = hideSlot};
     ControlDesign strip = frame1({120, 0, 2535, 975});
     strip.font = {gothic, 9.75};
     strip.fore = sys::ButtonShadow;

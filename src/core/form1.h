@@ -10,6 +10,7 @@ struct Pimlet;
 // The main window, its controls and its timers.
 namespace mainWindow {
 inline constexpr model::WindowName window{"Form1"};
+inline constexpr int hideSlot = 0; // F5's order: model::WindowDesign::hideSlot
 // The frame of the strip; its caption counts the letters left.
 inline constexpr model::ControlName frame = model::windowFrame;
 // The five letter cells, left to right; the centre one holds the letter to type.

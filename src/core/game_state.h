@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace core {
 
@@ -33,9 +34,18 @@ struct GameState {
 
     std::int16_t marqueeFrame = 0;
 
-    std::array<std::int16_t, 11> savedShown{};
-    std::array<float, 11> savedTop{};
-    std::array<float, 11> savedLeft{};
+    // F5's record, by hide slot, of each window it hid: grown to the slots it meets. `shown`
+    // stays 1 once a hide found the window visible. Slot 0, the main window, keeps its size
+    // as well as its place.
+    struct SavedPlace {
+        std::int16_t shown = 0;
+        float top = 0;
+        float left = 0;
+        float height = 0;
+        float width = 0;
+    };
+    std::vector<SavedPlace> savedPlaces;
+    std::int16_t allHidden = 0; // 1 from a hide to the next restore
     std::int16_t blinkDark = 0;
 
     // Drag state of a borderless window; the main window's lives here, the picture window

@@ -69,6 +69,11 @@ enum class WindowFrame {
 // finds it covers none of its other windows shown (model/clear_place.h).
 enum class Placement { Stored, Centred, ClearOfOthers };
 
+// F5 hides the windows that have a slot and restores them in the order of their slots, each
+// raised in turn; slot 0 is the main window, whose size is kept as well as its place. A window
+// without one stays as it is through F5.
+inline constexpr int noHideSlot = -1;
+
 // A window as data: made from this each time it is created. `rect` is the client area.
 struct WindowDesign {
     std::string name{};
@@ -88,6 +93,7 @@ struct WindowDesign {
     // The game's main window: every window with a title bar stands in front of it, and its
     // close request (the desktop's Alt+F4) ends the game, so the desktop keeps close for it.
     bool main = false;
+    int hideSlot = noHideSlot;
     std::vector<ControlDesign> controls{};
 };
 

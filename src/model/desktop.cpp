@@ -206,15 +206,44 @@ double Window::scaleYToTwips(double y) const {
 
 // ---- Desktop
 
-void Desktop::addDesign(WindowDesign design) {
-    std::string name = design.name;
-    designMakers_.erase(name);
-    designs_[name] = std::move(design);
+void Desktop::enter(std::string_view name, Design design) {
+    if (design.hideSlot != noHideSlot)
+        for (const auto& [other, d] : designs_)
+            if (d.hideSlot == design.hideSlot && other != name) {
+                // Two windows in one slot would share the place F5 keeps for them.
+                std::fprintf(stderr, "pimlet: windows %s and %.*s in hide slot %d\n", other.c_str(),
+                             static_cast<int>(name.size()), name.data(), design.hideSlot);
+                std::abort();
+            }
+    if (auto d = designs_.find(name); d != designs_.end())
+        d->second = std::move(design);
+    else
+        designs_.emplace(std::string(name), std::move(design));
 }
 
-void Desktop::addDesign(WindowName name, std::function<WindowDesign()> make) {
-    if (auto d = designs_.find(name.name); d != designs_.end()) designs_.erase(d);
-    designMakers_.insert_or_assign(std::string(name.name), std::move(make));
+void Desktop::addDesign(WindowDesign design) {
+    const std::string name = design.name;
+    const int slot = design.hideSlot;
+    enter(name, {.hideSlot = slot, .made = std::move(design), .make = nullptr});
+}
+
+void Desktop::addDesign(WindowName name, std::function<WindowDesign()> make, int hideSlot) {
+    enter(name.name, {.hideSlot = hideSlot, .made = std::nullopt, .make = std::move(make)});
+}
+
+std::vector<Registered> Desktop::registry() const {
+    std::vector<Registered> all;
+    all.reserve(designs_.size());
+    for (const auto& [name, d] : designs_)
+        all.push_back({{name}, d.hideSlot});
+    return all;
+}
+
+std::vector<Registered> Desktop::hideSlots() const {
+    std::vector<Registered> slotted = registry();
+    std::erase_if(slotted, [](const Registered& r) { return r.hideSlot == noHideSlot; });
+    std::ranges::sort(slotted, {}, &Registered::hideSlot);
+    return slotted;
 }
 
 void Desktop::setScreen(int widthTwips, int heightTwips) {
@@ -224,20 +253,27 @@ void Desktop::setScreen(int widthTwips, int heightTwips) {
 
 Window& Desktop::touch(std::string_view name) {
     if (auto it = windows_.find(name); it != windows_.end()) return *it->second;
-    auto d = designs_.find(name);
-    if (d == designs_.end()) {
-        auto maker = designMakers_.find(name);
-        if (maker == designMakers_.end()) missing("window", name);
-        WindowDesign made = maker->second();
+    auto entry = designs_.find(name);
+    if (entry == designs_.end()) missing("window", name);
+    Design& d = entry->second;
+    if (!d.made) {
+        WindowDesign made = d.make();
         if (made.name != name) missing("window", name);
-        designMakers_.erase(maker);
-        d = designs_.emplace(name, std::move(made)).first;
+        if (made.hideSlot != d.hideSlot) {
+            // F5 went by the slot given with the maker; the window must be the one it meant.
+            std::fprintf(stderr, "pimlet: window %.*s made in hide slot %d, registered in %d\n",
+                         static_cast<int>(name.size()), name.data(), made.hideSlot, d.hideSlot);
+            std::abort();
+        }
+        d.made = std::move(made);
+        d.make = nullptr;
     }
-    auto w = std::make_unique<Window>(*this, d->second);
-    if (d->second.placement == Placement::Centred) {
+    const WindowDesign& design = *d.made;
+    auto w = std::make_unique<Window>(*this, design);
+    if (design.placement == Placement::Centred) {
         w->rect_.left = (screenWidth_ - w->rect_.width) / 2;
         w->rect_.top = (screenHeight_ - w->rect_.height) / 2;
-    } else if (d->second.placement == Placement::ClearOfOthers) {
+    } else if (design.placement == Placement::ClearOfOthers) {
         std::vector<Rect> others;
         for (const auto& [other, o] : windows_) {
             if (!o->visible()) continue;
@@ -248,7 +284,7 @@ Window& Desktop::touch(std::string_view name) {
                      r.height + titleBarRoom.top + titleBarRoom.bottom};
             others.push_back(r);
         }
-        const FrameRoom frame = d->second.frame == WindowFrame::None ? FrameRoom{} : titleBarRoom;
+        const FrameRoom frame = design.frame == WindowFrame::None ? FrameRoom{} : titleBarRoom;
         w->rect_ = clearPlace({0, 0, screenWidth_, screenHeight_}, w->rect_, frame, others);
     }
     Window& made = *w;

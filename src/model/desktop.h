@@ -228,14 +228,25 @@ struct Change {
     int control = -1; // ControlProps: index into Window::controls()
 };
 
+// A window the desktop has a design for, made or not, and its slot in F5's hiding.
+struct Registered {
+    WindowName name;
+    int hideSlot = noHideSlot;
+};
+
 // All windows by name: made from their design at first touch, discarded when closed; the
 // active window; routing of input to the game's handlers.
 class Desktop {
 public:
     void addDesign(WindowDesign design);
     // The design of a window that is made only when the window is first touched: a window the
-    // player never opens costs nothing.
-    void addDesign(WindowName name, std::function<WindowDesign()> make);
+    // player never opens costs nothing. Its hide slot is given here, since F5 must know it
+    // before the window is made; the design made must have the same.
+    void addDesign(WindowName name, std::function<WindowDesign()> make, int hideSlot = noHideSlot);
+    // Every window with a design, in the order of their names, none of them made for it.
+    std::vector<Registered> registry() const;
+    // The windows with a hide slot, in the order of their slots.
+    std::vector<Registered> hideSlots() const;
     WindowHandlers& on(WindowName window) {
         return handlers_.try_emplace(std::string(window.name)).first->second;
     }
@@ -300,8 +311,15 @@ private:
     MouseEvent mouseEvent(const Window& w, const Surface& s, int button, int shift,
                           Point screen) const;
 
-    std::map<std::string, WindowDesign, std::less<>> designs_;
-    std::map<std::string, std::function<WindowDesign()>, std::less<>> designMakers_;
+    // A design given, or the function that builds it at the window's first touch.
+    struct Design {
+        int hideSlot = noHideSlot;
+        std::optional<WindowDesign> made;
+        std::function<WindowDesign()> make;
+    };
+    void enter(std::string_view name, Design design);
+    // Never erased: the names the registry hands out are its keys.
+    std::map<std::string, Design, std::less<>> designs_;
     std::map<std::string, WindowHandlers, std::less<>> handlers_;
     std::map<std::string, std::unique_ptr<Window>, std::less<>> windows_;
     std::string active_;

@@ -9,7 +9,8 @@ WindowDesign bestTenDesign() {
     WindowDesign w{.name = std::string(window.name),
                    .caption = "BEST10",
                    .placement = Placement::Centred,
-                   .rect = {0, 0, 3735, 3105}};
+                   .rect = {0, 0, 3735, 3105},
+                   .hideSlot = hideSlot};
     w.controls.push_back(frame1({120, 0, 3495, 3015}, "ランキング"));
     w.controls.push_back({.name = std::string(heading.name),
                           .parent = std::string(frame.name),
@@ -36,7 +37,7 @@ WindowDesign bestTenDesign() {
 }
 
 void installBestTen(core::Pimlet& g) {
-    g.ui.addDesign(window, bestTenDesign);
+    g.ui.addDesign(window, bestTenDesign, hideSlot);
     g.ui.on(window).closed = [&g] { g.showMain(); };
 }
 

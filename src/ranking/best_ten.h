@@ -7,6 +7,7 @@ namespace ranking {
 
 namespace bestTen {
 inline constexpr model::WindowName window{"Dialog3"};
+inline constexpr int hideSlot = 3; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName frame = model::windowFrame;
 inline constexpr model::ControlName heading{"Label2"};
 // One control array: the ten rows, fastest first, then the places written left of them

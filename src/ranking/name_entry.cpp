@@ -40,6 +40,7 @@ void storeName(core::Pimlet& g) {
 WindowDesign nameEntryDesign() {
     return {.name = std::string(window.name),
             .rect = {10050, 8145, 2760, 930},
+            .hideSlot = hideSlot,
             .controls = {frame1({120, 0, 2535, 855}, "1 位"),
                          {.name = std::string(time.name),
                           .parent = std::string(frame.name),
@@ -58,7 +59,7 @@ WindowDesign nameEntryDesign() {
 }
 
 void installNameEntry(core::Pimlet& g) {
-    g.ui.addDesign(window, nameEntryDesign);
+    g.ui.addDesign(window, nameEntryDesign, hideSlot);
     WindowHandlers& on = g.ui.on(window);
     on.click = [&g](const Surface& s) {
         if (s == ok) closeNameEntry(g);

@@ -6,6 +6,7 @@ namespace ranking {
 
 namespace nameEntry {
 inline constexpr model::WindowName window{"Dialog4"};
+inline constexpr int hideSlot = 4; // F5's order: model::WindowDesign::hideSlot
 // The frame's caption is the place.
 inline constexpr model::ControlName frame = model::windowFrame;
 inline constexpr model::ControlName time{"Label1"};

@@ -11,6 +11,7 @@ WindowDesign rankPopupDesign() {
             .inTaskbar = true,
             .placement = Placement::Centred,
             .rect = {0, 0, 960, 345},
+            .hideSlot = hideSlot,
             .controls = {{.name = std::string(place.name),
                           .rect = {120, 0, 495, 255},
                           .caption = "1",
@@ -23,7 +24,7 @@ WindowDesign rankPopupDesign() {
 }
 
 void installRankPopup(core::Pimlet& g) {
-    g.ui.addDesign(rankPopup::window, rankPopupDesign);
+    g.ui.addDesign(rankPopup::window, rankPopupDesign, rankPopup::hideSlot);
     g.ui.on(rankPopup::window).closed = [&g] { g.showMain(); };
 }
 

@@ -6,6 +6,7 @@ namespace ranking {
 
 namespace rankPopup {
 inline constexpr model::WindowName window{"Dialog5"};
+inline constexpr int hideSlot = 5; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName place{"Label1"};
 inline constexpr model::ControlName placeUnit{"Label2"};
 } // namespace rankPopup

@@ -21,7 +21,7 @@ WindowName keysWindow(core::Pimlet& g) {
 } // namespace
 
 void bringBack(core::Pimlet& g) {
-    if (g.state.savedShown[hiddenFlagSlot] == 1) hideOrRestoreAll(g);
+    if (g.state.allHidden == 1) hideOrRestoreAll(g);
     const WindowName keys = keysWindow(g);
     // Back to front, so that the windows keep their order among themselves.
     for (const WindowName name : g.ui.stacking())

@@ -7,11 +7,12 @@ using namespace model;
 namespace {
 
 // Both windows open centred at every new opening.
-WindowDesign infoWindow(WindowName name, std::string caption, int width, int height) {
+WindowDesign infoWindow(WindowName name, std::string caption, int width, int height, int hideSlot) {
     return {.name = std::string(name.name),
             .caption = std::move(caption),
             .placement = Placement::Centred,
-            .rect = {0, 0, width, height}};
+            .rect = {0, 0, width, height},
+            .hideSlot = hideSlot};
 }
 
 ControlDesign label(ControlName name, Rect r, std::string caption) {
@@ -46,7 +47,7 @@ constexpr HelpLine helpLines[] = {
 } // namespace
 
 WindowDesign helpWindowDesign() {
-    WindowDesign w = infoWindow(help::window, "ヘルプ", 3840, 2835);
+    WindowDesign w = infoWindow(help::window, "ヘルプ", 3840, 2835, help::hideSlot);
     w.controls.push_back(frame1({120, 0, 3615, 2775}));
     for (const HelpLine& line : helpLines)
         w.controls.push_back(label(line.name, {240, line.top, line.width, 255}, line.caption));
@@ -54,7 +55,7 @@ WindowDesign helpWindowDesign() {
 }
 
 WindowDesign aboutWindowDesign() {
-    WindowDesign w = infoWindow(about::window, "Pimlet", 2640, 1290);
+    WindowDesign w = infoWindow(about::window, "Pimlet", 2640, 1290, about::hideSlot);
     w.controls.push_back(frame1({120, 0, 2415, 1215}, "バージョン情報"));
     w.controls.push_back({.name = std::string(about::picture.name),
                           .kind = ControlKind::PictureBox,
@@ -68,8 +69,8 @@ WindowDesign aboutWindowDesign() {
 }
 
 void installHelpAndAbout(core::Pimlet& g) {
-    g.ui.addDesign(help::window, helpWindowDesign);
-    g.ui.addDesign(about::window, aboutWindowDesign);
+    g.ui.addDesign(help::window, helpWindowDesign, help::hideSlot);
+    g.ui.addDesign(about::window, aboutWindowDesign, about::hideSlot);
     g.ui.on(help::window).closed = [&g] { g.showMain(); };
     g.ui.on(about::window).closed = [&g] { g.showMain(); };
 }

@@ -7,6 +7,7 @@ namespace ui {
 // The help window: one line a key, named for the command it tells of.
 namespace help {
 inline constexpr model::WindowName window{"Dialog2"};
+inline constexpr int hideSlot = 2; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName startLine{"Label1"};
 inline constexpr model::ControlName rankingLine{"Label4"};
 inline constexpr model::ControlName beepLine{"Label5"};
@@ -22,6 +23,7 @@ inline constexpr model::ControlName menuLine{"menuLine"};
 
 namespace about {
 inline constexpr model::WindowName window{"Dialog1"};
+inline constexpr int hideSlot = 1; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName picture{"Picture1"};
 inline constexpr model::ControlName version{"Label1"};
 inline constexpr model::ControlName licence{"Label2"};

@@ -1,5 +1,7 @@
 #include "ui/hide_restore.h"
 
+#include "core/form1.h"
+
 #include <cmath>
 
 namespace ui {
@@ -12,64 +14,75 @@ int twips(float saved) {
     return static_cast<int>(std::lround(saved));
 }
 
+core::GameState::SavedPlace& savedPlace(core::GameState& s, int slot) {
+    const auto at = static_cast<std::size_t>(slot);
+    if (s.savedPlaces.size() <= at) s.savedPlaces.resize(at + 1);
+    return s.savedPlaces[at];
+}
+
 void hideAll(core::Pimlet& g) {
     core::GameState& s = g.state;
     Window& form = g.form1();
     if (form.visible()) {
-        s.savedShown[0] = 1;
-        s.savedTop[0] = static_cast<float>(form.height());
-        s.savedLeft[0] = static_cast<float>(form.width());
-        s.savedTop[mainPlaceSlot] = static_cast<float>(form.top());
-        s.savedLeft[mainPlaceSlot] = static_cast<float>(form.left());
+        core::GameState::SavedPlace& saved = savedPlace(s, core::mainWindow::hideSlot);
+        saved.shown = 1;
+        saved.height = static_cast<float>(form.height());
+        saved.width = static_cast<float>(form.width());
+        saved.top = static_cast<float>(form.top());
+        saved.left = static_cast<float>(form.left());
         form.setWidth(hiddenSquare);
         form.setHeight(hiddenSquare);
         form.setTop(0);
         form.setLeft(0);
         g.timer(core::mainWindow::blinkTimer).setEnabled(true);
     }
-    // Asking whether a window is visible makes it, hidden, if it does not exist yet.
-    for (std::size_t slot = 1; slot < hideSlots.size(); ++slot) {
-        Window& w = g.ui.window(hideSlots[slot]);
+    for (const Registered& slotted : g.ui.hideSlots()) {
+        if (slotted.hideSlot == core::mainWindow::hideSlot) continue;
+        // Asking whether a window is visible makes it, hidden, if it does not exist yet.
+        Window& w = g.ui.window(slotted.name);
         if (!w.visible()) continue;
-        s.savedShown[slot] = 1;
-        s.savedTop[slot] = static_cast<float>(w.top());
-        s.savedLeft[slot] = static_cast<float>(w.left());
+        core::GameState::SavedPlace& saved = savedPlace(s, slotted.hideSlot);
+        saved.shown = 1;
+        saved.top = static_cast<float>(w.top());
+        saved.left = static_cast<float>(w.left());
         w.setVisible(false);
     }
-    s.savedShown[hiddenFlagSlot] = 1;
+    s.allHidden = 1;
 }
 
 // Every window that was open at any hide comes back, also one closed since, made anew.
 void restoreAll(core::Pimlet& g) {
     core::GameState& s = g.state;
-    for (std::size_t slot = 0; slot < hideSlots.size(); ++slot) {
-        if (s.savedShown[slot] != 1) continue;
-        if (slot == 0) {
+    for (const Registered& slotted : g.ui.hideSlots()) {
+        const auto slot = static_cast<std::size_t>(slotted.hideSlot);
+        if (slot >= s.savedPlaces.size() || s.savedPlaces[slot].shown != 1) continue;
+        const core::GameState::SavedPlace& saved = s.savedPlaces[slot];
+        if (slotted.hideSlot == core::mainWindow::hideSlot) {
             Window& form = g.form1();
-            form.setHeight(twips(s.savedTop[0]));
-            form.setWidth(twips(s.savedLeft[0]));
-            form.setTop(twips(s.savedTop[mainPlaceSlot]));
-            form.setLeft(twips(s.savedLeft[mainPlaceSlot]));
+            form.setHeight(twips(saved.height));
+            form.setWidth(twips(saved.width));
+            form.setTop(twips(saved.top));
+            form.setLeft(twips(saved.left));
             g.showMain();
             form.setBackColour(sys::ButtonFace);
             g.timer(core::mainWindow::blinkTimer).setEnabled(false);
             continue;
         }
-        Window& w = g.ui.window(hideSlots[slot]);
-        w.setTop(twips(s.savedTop[slot]));
-        w.setLeft(twips(s.savedLeft[slot]));
+        Window& w = g.ui.window(slotted.name);
+        w.setTop(twips(saved.top));
+        w.setLeft(twips(saved.left));
         w.setVisible(true);
         g.showMain();
     }
-    s.savedShown[hiddenFlagSlot] = 0;
+    s.allHidden = 0;
 }
 
 } // namespace
 
 void hideOrRestoreAll(core::Pimlet& g) {
-    if (g.state.savedShown[hiddenFlagSlot] == 0)
+    if (g.state.allHidden == 0)
         hideAll(g);
-    else if (g.state.savedShown[hiddenFlagSlot] == 1)
+    else if (g.state.allHidden == 1)
         restoreAll(g);
 }
 

@@ -48,7 +48,8 @@ std::string letterCaption(int index) {
 WindowDesign keyboardWindowDesign() {
     WindowDesign w{.name = std::string(keyboard::window.name),
                    .caption = "キーボード",
-                   .rect = {7755, 8955, 4065, 1665}};
+                   .rect = {7755, 8955, 4065, 1665},
+                   .hideSlot = keyboard::hideSlot};
     w.controls.push_back(frame1({120, 0, 3855, 1575}));
 
     std::vector<ControlDesign> keys(static_cast<std::size_t>(keyboard::keys.count));
@@ -73,7 +74,7 @@ WindowDesign keyboardWindowDesign() {
 
 void installKeyboardWindow(core::Pimlet& g) {
     // The close box discards the window with its colours; the game does nothing on it.
-    g.ui.addDesign(keyboard::window, keyboardWindowDesign);
+    g.ui.addDesign(keyboard::window, keyboardWindowDesign, keyboard::hideSlot);
 }
 
 void clearLetterKeys(core::Pimlet& g) {

@@ -9,6 +9,7 @@ namespace ui {
 
 namespace keyboard {
 inline constexpr model::WindowName window{"Dialog6"};
+inline constexpr int hideSlot = 6; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName frame = model::windowFrame;
 // The 66 key caps, numbered row by row apart from the keys around the letters.
 inline constexpr model::ControlArray keys{"Command1", 0, 66};

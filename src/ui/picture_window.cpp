@@ -18,13 +18,14 @@ WindowDesign pictureWindowDesign() {
             .rect = {7035, 7410, 135, 120},
             .back = sys::ButtonFace,
             .icon = false,
+            .hideSlot = pictureWindow::hideSlot,
             .controls = {{.name = std::string(pictureWindow::image.name),
                           .kind = ControlKind::Image,
                           .rect = {0, 0, 0, 0}}}};
 }
 
 void installPictureWindow(core::Pimlet& g) {
-    g.ui.addDesign(pictureWindow::window, pictureWindowDesign);
+    g.ui.addDesign(pictureWindow::window, pictureWindowDesign, pictureWindow::hideSlot);
 }
 
 void setPicture(core::Pimlet& g, const std::string& fileName) {

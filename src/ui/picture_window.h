@@ -8,6 +8,7 @@ namespace ui {
 
 namespace pictureWindow {
 inline constexpr model::WindowName window{"Dialog7"};
+inline constexpr int hideSlot = 7; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName image{"Image1"};
 } // namespace pictureWindow
 

@@ -488,7 +488,8 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
                    .frame = alone ? WindowFrame::FixedSingle : WindowFrame::FixedDialog,
                    .inTaskbar = alone,
                    .placement = Placement::ClearOfOthers,
-                   .rect = {0, 0, 15480, 9900}};
+                   .rect = {0, 0, 15480, 9900},
+                   .hideSlot = hideSlot};
     w.controls.push_back({.name = std::string(frame.name),
                           .kind = ControlKind::Frame,
                           .rect = {120, 0, 15240, 9840}});
@@ -618,7 +619,8 @@ std::string playedAtText(std::int64_t secondsSinceEpoch) {
 }
 
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
-    g.ui.addDesign(window, [opening] { return statisticsWindowDesign(opening); });
+    g.ui.addDesign(
+        window, [opening] { return statisticsWindowDesign(opening); }, hideSlot);
     if (opening == StatisticsOpening::Alone)
         g.ui.on(window).closed = [&g] { endProgram(g); };
     else

@@ -11,6 +11,7 @@ namespace ui {
 // The statistics window and its controls, named in the model as here.
 namespace statistics {
 inline constexpr model::WindowName window{"statistics"};
+inline constexpr int hideSlot = 8; // F5's order: model::WindowDesign::hideSlot
 inline constexpr model::ControlName frame{"frame"};
 
 // The totals, each a heading and the bordered figure beside it.

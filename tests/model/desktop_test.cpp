@@ -117,6 +117,59 @@ TEST_F(DesktopTest, AMakerWhoseDesignHasAnotherNameIsAFaultOfTheProgram) {
     EXPECT_DEATH(desktop.window(mislabelled), "no window named Mislabelled");
 }
 
+TEST_F(DesktopTest, TheRegistryListsEveryDesignWithItsHideSlotBeforeAnyIsMade) {
+    constexpr WindowName slotted{"Slotted"};
+    int built = 0;
+    const auto maker = [&](WindowName name, int slot) {
+        return [&built, name, slot] {
+            ++built;
+            WindowDesign d = dialog();
+            d.name = name.name;
+            d.hideSlot = slot;
+            return d;
+        };
+    };
+    desktop.addDesign(laterWindow, maker(laterWindow, 7), 7);
+    desktop.addDesign(slotted, maker(slotted, 2), 2);
+    WindowDesign first = dialog();
+    first.name = "First";
+    first.hideSlot = 0;
+    desktop.addDesign(first);
+
+    std::vector<std::pair<std::string_view, int>> listed;
+    for (const Registered& r : desktop.registry())
+        listed.emplace_back(r.name.name, r.hideSlot);
+    EXPECT_EQ(listed, (std::vector<std::pair<std::string_view, int>>{{"Dialog", noHideSlot},
+                                                                     {"First", 0},
+                                                                     {"Later", 7},
+                                                                     {"Main", noHideSlot},
+                                                                     {"Slotted", 2}}));
+    std::vector<std::string_view> bySlot;
+    for (const Registered& r : desktop.hideSlots())
+        bySlot.push_back(r.name.name);
+    EXPECT_EQ(bySlot, (std::vector<std::string_view>{"First", "Slotted", "Later"}));
+    EXPECT_EQ(built, 0) << "listing a window makes nothing";
+    EXPECT_FALSE(desktop.exists(laterWindow));
+    EXPECT_EQ(desktop.window(slotted).design().hideSlot, 2);
+}
+
+TEST_F(DesktopTest, AHideSlotThatDisagreesOrIsTakenIsAFaultOfTheProgram) {
+    static constexpr WindowName unslotted{"Unslotted"};
+    desktop.addDesign(unslotted, [] {
+        WindowDesign d = dialog();
+        d.name = unslotted.name;
+        d.hideSlot = 3;
+        return d;
+    });
+    EXPECT_DEATH(desktop.window(unslotted),
+                 "window Unslotted made in hide slot 3, registered in -1");
+    WindowDesign taken = dialog();
+    taken.hideSlot = 4;
+    desktop.addDesign(taken);
+    EXPECT_DEATH(desktop.addDesign(laterWindow, dialog, 4),
+                 "windows Dialog and Later in hide slot 4");
+}
+
 TEST_F(DesktopTest, ClosingByTheCloseBoxDiscardsTheWindowAndItsNextUseMakesItAnew) {
     desktop.show(dialogWindow);
     desktop.window(dialogWindow).control(label1).setCaption("changed");

@@ -76,6 +76,11 @@ void checkState(Session& session) {
               s.tenths >= 0 && s.tenths < 10,
           "stopwatch " + s.timeText);
     check(s.blinkDark == 0 || s.blinkDark == 1, "blink phase");
+    check(s.allHidden == 0 || s.allHidden == 1, "hidden flag");
+    const std::vector<model::Registered> slots = session.ui().hideSlots();
+    check(!slots.empty() &&
+              s.savedPlaces.size() <= static_cast<std::size_t>(slots.back().hideSlot) + 1,
+          "F5 saved places for more slots than the windows have");
     check(s.lineCount >= 0 && s.lineCount <= 101, "line count");
     check(s.rankIndex >= 0 && s.rankIndex <= 101, "rank index");
 }
@@ -191,10 +196,18 @@ void toggles(Session& session, int presses, std::mt19937_64& random) {
         if (i == presses / 10) watch.warmedUp();
         if (i % 50 == 0) checkState(session);
     }
-    // Everything back before the games.
-    if (session.state().savedShown[10] != 0) session.key(116);
+    // Everything back before the games, from a restore of its own: every window a hide found
+    // open is open again.
+    if (session.state().allHidden == 0) session.key(116);
+    session.key(116);
     check(session.visible(core::mainWindow::window) && session.game().form1().width() == 2760,
           "the main window did not come back from F5");
+    const std::vector<core::GameState::SavedPlace>& saved = session.state().savedPlaces;
+    for (const model::Registered& w : session.ui().hideSlots()) {
+        const auto slot = static_cast<std::size_t>(w.hideSlot);
+        check(slot >= saved.size() || saved[slot].shown == 0 || session.visible(w.name),
+              std::string(w.name.name) + " did not come back from F5");
+    }
     watch.phaseEnds("F5, F6, F7 pressed");
 }
 

@@ -16,6 +16,7 @@ class HideRestore : public testkit::GameFixture {
 protected:
     const Window& window(WindowName name) { return ui.window(name); }
     void moveWindow(WindowName name, int left, int top) { ui.window(name).move(left, top); }
+    std::vector<WindowName> shownBackToFront() { return ui.stacking(); }
     // F8 leaves the help window active; the player clicks the main window to go on.
     void openHelp() {
         press(ui::keyF8);
@@ -30,10 +31,8 @@ TEST_F(HideRestore, WithOnlyTheMainWindowItShrinksToTheCornerAndComesBackExactly
     EXPECT_TRUE(visible(core::mainWindow::window));
     EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_TRUE(timers.timer(core::mainWindow::blinkTimer).enabled());
-    for (WindowName other :
-         {ui::about::window, ui::help::window, ranking::bestTen::window, ranking::nameEntry::window,
-          ranking::rankPopup::window, ui::keyboard::window, ui::pictureWindow::window})
-        EXPECT_FALSE(visible(other)) << other;
+    for (const Registered& other : ui.hideSlots())
+        EXPECT_TRUE(other.name == core::mainWindow::window || !visible(other.name)) << other.name;
 
     advance(500); // the square is dark now
     press(ui::keyF5);
@@ -41,10 +40,8 @@ TEST_F(HideRestore, WithOnlyTheMainWindowItShrinksToTheCornerAndComesBackExactly
     EXPECT_EQ(window(core::mainWindow::window).backColour(), sys::ButtonFace);
     EXPECT_FALSE(timers.timer(core::mainWindow::blinkTimer).enabled());
     EXPECT_EQ(active(), core::mainWindow::window.name);
-    for (WindowName other :
-         {ui::about::window, ui::help::window, ranking::bestTen::window, ranking::nameEntry::window,
-          ranking::rankPopup::window, ui::keyboard::window, ui::pictureWindow::window})
-        EXPECT_FALSE(visible(other)) << other;
+    for (const Registered& other : ui.hideSlots())
+        EXPECT_TRUE(other.name == core::mainWindow::window || !visible(other.name)) << other.name;
 }
 
 TEST_F(HideRestore, TheSquareFirstTurnsDarkHalfASecondAfterTheHideAndKeepsItsPhase) {
@@ -133,6 +130,53 @@ TEST_F(HideRestore, TheMainWindowComesBackToItsPlaceAlsoFarOutOnAWideDesktop) {
     press(ui::keyF5);
     press(ui::keyF5);
     EXPECT_EQ(window(core::mainWindow::window).rect(), (Rect{40000, 20000, 2760, 1065}));
+}
+
+TEST_F(HideRestore, TheWindowsComeBackInTheOrderOfTheirSlotsWithTheMainWindowInFront) {
+    press(ui::keyF7); // the keyboard, slot 6
+    press(ui::keyF6); // the picture, slot 7
+    press(ui::keyF2); // the best ten, slot 3
+    openHelp();       // slot 2
+    press(ui::keyF5);
+    press(ui::keyF5);
+    EXPECT_EQ(
+        shownBackToFront(),
+        (std::vector<WindowName>{ui::help::window, ranking::bestTen::window, ui::keyboard::window,
+                                 ui::pictureWindow::window, core::mainWindow::window}));
+}
+
+// A window of the game's own that it adds later: its design's slot is all F5 needs, in the
+// order of the slots, however many there are.
+constexpr WindowName added{"added"};
+
+TEST_F(HideRestore, ANewWindowWithAHideSlotIsHiddenAndRestoredWithTheOthers) {
+    constexpr int slot = 12;
+    ui.addDesign(
+        added,
+        [] {
+            return WindowDesign{
+                .name = std::string(added.name), .rect = {600, 900, 1200, 600}, .hideSlot = slot};
+        },
+        slot);
+    openHelp();
+    ui.show(added);
+    activate(core::mainWindow::window);
+    ui.window(added).move(1500, 2100);
+
+    press(ui::keyF5);
+    EXPECT_FALSE(visible(added));
+    EXPECT_FALSE(visible(ui::help::window));
+    press(ui::keyF5);
+    EXPECT_TRUE(visible(added));
+    EXPECT_EQ(window(added).rect(), (Rect{1500, 2100, 1200, 600}));
+    EXPECT_EQ(shownBackToFront(),
+              (std::vector<WindowName>{ui::help::window, added, core::mainWindow::window}));
+    EXPECT_EQ(active(), core::mainWindow::window.name);
+
+    closeByBox(added);
+    press(ui::keyF5);
+    press(ui::keyF5);
+    EXPECT_TRUE(visible(added)) << "once hidden, it comes back at every restore";
 }
 
 } // namespace
