@@ -4,11 +4,23 @@
 
 namespace testkit {
 
-GameFixture::GameFixture() : GameFixture(FakeServices::history) {}
+namespace {
 
-GameFixture::GameFixture(services::History& kept) : game{{}, ui, timers, services(kept)} {
+void startOnScreen(model::Desktop& ui, core::Pimlet& game) {
     ui.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
     ui::startProgram(game);
+}
+
+} // namespace
+
+// Not delegating to the other: its argument, the fake history, would be named before the
+// fakes exist.
+GameFixture::GameFixture() : game{{}, ui, timers, services()} {
+    startOnScreen(ui, game);
+}
+
+GameFixture::GameFixture(services::History& kept) : game{{}, ui, timers, services(kept)} {
+    startOnScreen(ui, game);
 }
 
 void GameFixture::press(int keyCode, int shift) {
