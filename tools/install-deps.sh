@@ -18,8 +18,8 @@ play_packages=(
 )
 
 test_packages=(
-  # unit tests and the format check
-  libgtest-dev libgmock-dev clang-format
+  # unit tests, the format check and clang-tidy (the package that has run-clang-tidy)
+  libgtest-dev libgmock-dev clang-format clang-tidy
   # end-to-end tests, screenshots and benchmark probes
   xvfb openbox xauth x11-xkb-utils xkb-data x11-xserver-utils xdotool x11-utils imagemagick libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
   libxext-dev

@@ -6,8 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh test
+# Every build below fails on a compiler warning (the game's, its tests', the Windows build's),
+# also in a build folder configured before without.
+export PIMLET_WERROR=ON
 cmake --preset default
 cmake --build --preset default -j"$(nproc)"
+# The checks of .clang-tidy over src/ and tests/, with the compile commands of that build.
+tools/tidy.sh
 
 # The game alone as a distribution builds and packages it.
 tools/check-package.sh

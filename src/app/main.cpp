@@ -99,6 +99,9 @@ QIcon programIcon() {
 
 } // namespace
 
+// An exception that gets this far is an allocation failing or a broken installation: the
+// runtime's report of it as the program ends is all there is to say.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 int main(int argc, char** argv) {
 #ifndef _WIN32
     // A standard error whose reader has gone (pimlet 2>&1 | head -1) must not end the game at

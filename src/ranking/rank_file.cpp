@@ -86,7 +86,7 @@ Placed placeLine(const std::vector<std::string>& fileLines, std::string line) {
 
 std::optional<Placed> storeRecord(services::TextFiles& files, const std::string& line) {
     Placed placed;
-    const bool stored = files.updateLines(rankFileName, [&](std::vector<std::string> onDisk) {
+    const bool stored = files.updateLines(rankFileName, [&](const auto& onDisk) {
         placed = placeLine(onDisk, line);
         return std::vector<std::string>(placed.lines.begin(), placed.lines.end());
     });

@@ -50,6 +50,9 @@ namespace services {
     X(pa_stream_unref)                                                                             \
     X(pa_operation_unref)
 
+// The macros' argument is a function's name, which declares, names and spells a member: no
+// parentheses can go around it.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 struct PulseBeeper::Library {
 #define PIMLET_POINTER(name) decltype(&::name) name = nullptr;
     PIMLET_PULSE_FUNCTIONS(PIMLET_POINTER)
@@ -68,6 +71,7 @@ struct PulseBeeper::Library {
         return {};
     }
 };
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 
@@ -146,7 +150,7 @@ bool PulseBeeper::pause(int ms) {
     return !stopping_;
 }
 
-void PulseBeeper::unavailable(std::string why) {
+void PulseBeeper::unavailable(const std::string& why) {
     // The first reason stands until a server answers again: a server gone away is tried at
     // once, and the refusal of that attempt says less.
     if (state_ == State::Unavailable) return;
@@ -165,7 +169,7 @@ void PulseBeeper::run() {
     sched_param unused{};
     pthread_setschedparam(pthread_self(), SCHED_BATCH, &unused);
     // Without the library no server can ever be reached: the bell it is, for good.
-    if (std::string why = library_->open(); !why.empty()) return unavailable(std::move(why));
+    if (std::string why = library_->open(); !why.empty()) return unavailable(why);
     pa_mainloop* loop = library_->pa_mainloop_new();
     if (!loop) return unavailable("cannot make a main loop for the sound server");
     {

@@ -50,7 +50,7 @@ private:
     enum class Ending { Stopped, Failed, Dropped };
     void run();
     Ending session();
-    void unavailable(std::string why);
+    void unavailable(const std::string& why);
     void wake();
     // Waits between attempts; false when the beeper is being destroyed.
     bool pause(int ms);

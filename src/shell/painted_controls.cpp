@@ -21,7 +21,8 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     drawFrame(&p);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, -raise_), alignment(), text());
+    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, -raise_), static_cast<int>(alignment()),
+               text());
 }
 
 void KeyCapWidget::setText(const QString& text) {
@@ -120,7 +121,7 @@ void ChartWidget::paintEvent(QPaintEvent*) {
                 // More values than pixels across: each column of pixels draws the lowest and
                 // the highest of its values in their order, which keeps every spike at a
                 // fraction of the cost of thousands of segments.
-                line.reserve(static_cast<qsizetype>(2 * columns + 2));
+                line.reserve(2 * static_cast<qsizetype>(columns) + 2);
                 std::size_t first = 0;
                 const std::size_t n = present.size();
                 while (first < n) {

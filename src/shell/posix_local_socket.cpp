@@ -68,7 +68,7 @@ std::string PosixLocalServer::listen(const QString& path) {
     const int bound = ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     ::umask(mask);
     if (bound < 0 || ::listen(s, 8) < 0) {
-        const std::string why = std::strerror(errno);
+        std::string why = std::strerror(errno);
         ::close(s);
         return why;
     }

@@ -30,6 +30,7 @@ inline std::string storedLine(int tenths, const std::string& name) {
 // eleventh record "p10" takes 20 s and the 101st "p100" 110 s.
 inline std::vector<std::string> ladder(int count = 101) {
     std::vector<std::string> lines;
+    lines.reserve(count);
     for (int i = 0; i < count; ++i)
         lines.push_back(storedLine(100 + 10 * i, std::string("p").append(std::to_string(i))));
     return lines;

@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     if (history) return reliability::killHistoryWriters(kills, seed);
     std::mt19937_64 random(seed);
     reliability::ScratchFolder scratch("crash");
-    const fs::path folder = scratch.path();
+    const fs::path& folder = scratch.path();
     const fs::path target = folder / rankFile;
 
     const long micros = rewriteMicros(folder);

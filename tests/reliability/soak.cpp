@@ -112,8 +112,9 @@ private:
 };
 
 // Characters a held key or a cat on the keyboard sends: letters, digits, punctuation, a
-// Japanese character, controls.
-const std::u16string heldKeys = u"aqz7#~ \b\r\t\x1b\x7f\u3042\uff21\u0000";
+// Japanese character, controls, NUL (which a literal of the suffix s keeps).
+using namespace std::string_literals;
+const std::u16string heldKeys = u"aqz7#~ \b\r\t\x1b\x7f\u3042\uff21\u0000"s;
 
 void holdKeys(Session& session, Millis length, std::mt19937_64& random,
               const std::function<void(Millis)>& every) {

@@ -121,7 +121,7 @@ int fail(const char* what, int round, std::uint64_t seed) {
 int killTwoCopies(int kills, std::uint64_t seed, bool readEarly) {
     std::mt19937_64 random(seed);
     ScratchFolder scratch("copies");
-    const fs::path folder = scratch.path();
+    const fs::path& folder = scratch.path();
     services::DiskTextFiles files(folder);
     const long micros = commitMicros(folder);
     std::uniform_int_distribution<long> delay(0, 6 * micros);

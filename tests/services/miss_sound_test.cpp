@@ -38,7 +38,8 @@ TEST(MissSound, IsATone) {
     int crossings = 0;
     for (std::size_t i = 1; i < sound.size(); ++i)
         if ((sound[i - 1] < 0) != (sound[i] < 0)) ++crossings;
-    const double hertz = crossings / 2.0 * services::missSoundRate / sound.size();
+    const double hertz =
+        crossings / 2.0 * services::missSoundRate / static_cast<double>(sound.size());
     EXPECT_GT(hertz, 400);
     EXPECT_LT(hertz, 2000);
 }

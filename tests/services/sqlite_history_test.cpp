@@ -245,6 +245,7 @@ TEST_F(History, PracticeGamesAreCountedApartAndNeverSetTheBestTime) {
 
 TEST_F(History, TheLastHundredGamesAreBroughtNumberedFromTheFirstEverStored) {
     std::vector<GameRecord> games;
+    games.reserve(130);
     for (int i = 0; i < 130; ++i)
         games.push_back(game(i == 3 ? 150 : 400 - i, {{'a', "a", 100}}));
     SqliteHistory store(file, diagnostics);
@@ -654,7 +655,7 @@ TEST_F(History, ANameThatIsNoRegularFileOfThePlayersIsNeitherOpenedNorWrittenThr
          }},
         {"the player's link to someone else's file", true,
          [](const fs::path& f) {
-             const fs::path theirs = f.parent_path() / "theirs.sqlite";
+             fs::path theirs = f.parent_path() / "theirs.sqlite";
              std::ofstream(theirs).flush();
              EXPECT_EQ(::chown(theirs.c_str(), nobody, nobody), 0);
              makeLink(theirs, f, false);

@@ -81,6 +81,7 @@ TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {
 TEST_F(StatisticsPaint, AChartOfManyMoreGamesThanPixelsStillDrawsBothLinesAcross) {
     Statistics many = testkit::sampleStatistics();
     std::vector<int> tenths;
+    tenths.reserve(10000);
     for (int i = 0; i < 10000; ++i)
         tenths.push_back(300 + (i * 37) % 200 - i / 100);
     many.recent = testkit::standardGames(tenths);
