@@ -34,11 +34,16 @@ for bad in --bogus -h stray; do
   grep -q -- "--help" "$err" || fail "the message for $bad does not point to --help"
   [ ! -s "$out" ] || fail "$bad wrote to standard output: $(cat "$out")"
 done
-# No display set, and a display no X server answers on (a number no socket is there for).
+# No display set, and a display no X server answers on (a number no socket is there for), of
+# the tests' range where one is given: its last free one, as the X servers of the other tests
+# take the first.
+range_first=4000 range_last=4100
+[ -z "${PIMLET_E2E_DISPLAYS:-}" ] || display_range
 free_display=
-for n in $(seq 4000 4100); do
-  [ -e "/tmp/.X11-unix/X$n" ] || { free_display=":$n"; break; }
+for n in $(seq "$range_last" -1 "$range_first"); do
+  display_taken "$n" || { free_display=":$n"; break; }
 done
+[ -n "$free_display" ] || fail "no display number free of $range_first to $range_last"
 for case in "none|DISPLAY is not set|" "none|DISPLAY is not set|--stats" \
   "$free_display|no X server answers on the display $free_display|"; do
   IFS='|' read -r display said option <<<"$case"

@@ -23,30 +23,74 @@ trap run_exit_actions EXIT
 
 # Starts an X server of the test's own and points DISPLAY at it, also when the player has a
 # display: the keys, names and Alt+F4 a test types must never reach the player's windows. Xvfb
-# picks a free display itself and names it once it takes connections, so tests run side by side
-# never meet on one display: start_x_server [XVFB OPTIONS...]
+# names its display once it takes connections, so tests run side by side never meet on one
+# display. By default Xvfb picks a free display itself; PIMLET_E2E_DISPLAYS="200-299" (or one
+# number) keeps the tests to the displays of that range, the first one free, so that runs side
+# by side can be given ranges of their own: start_x_server [XVFB OPTIONS...]
 start_x_server() {
-  local dir pid
+  local dir n
   dir=$(mktemp -d)
   at_exit "rm -rf '$dir'"
-  : >"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$dir/display" >"$dir/log" 2>&1 &
-  pid=$!
-  at_exit "kill $pid"
-  local number=""
-  for _ in $(seq 200); do
-    read -r number <"$dir/display" && break
-    kill -0 "$pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$dir/log")"
-    sleep 0.05
-  done
-  [ -n "$number" ] || fail "Xvfb named no display"
-  own_display=":$number"
+  if [ -z "${PIMLET_E2E_DISPLAYS:-}" ]; then
+    start_xvfb "$dir" "" "$@" || fail "$xvfb_said"
+  else
+    local started=""
+    display_range
+    for n in $(seq "$range_first" "$range_last"); do
+      display_taken "$n" && continue
+      # Another server may take the number between the look and the start: then the next.
+      start_xvfb "$dir" ":$n" "$@" && started=1 && break
+    done
+    [ -n "$started" ] || fail "no display of PIMLET_E2E_DISPLAYS=$PIMLET_E2E_DISPLAYS is free"
+  fi
+  own_display=":$xvfb_number"
   export DISPLAY=$own_display
   # The game on this X server only, with none of the player's session around it: no Wayland,
   # no input method, and no session bus (neither the player's nor one launched on demand,
   # which would write into the home folder).
   export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled:
   unset WAYLAND_DISPLAY QT_IM_MODULE XMODIFIERS
+}
+
+# The first and last display number of PIMLET_E2E_DISPLAYS ("FIRST-LAST" or one number) go to
+# $range_first and $range_last.
+display_range() {
+  local range=$PIMLET_E2E_DISPLAYS
+  [[ $range =~ ^([0-9]+)(-([0-9]+))?$ ]] ||
+    fail "PIMLET_E2E_DISPLAYS is '$range', not a range of display numbers such as 200-299"
+  range_first=$((10#${BASH_REMATCH[1]}))
+  range_last=$((10#${BASH_REMATCH[3]:-${BASH_REMATCH[1]}}))
+  [ "$range_first" -le "$range_last" ] || fail "PIMLET_E2E_DISPLAYS=$range runs backwards"
+}
+
+# True when an X server has display N, or left its lock file or socket behind.
+display_taken() {
+  [ -e "/tmp/.X$1-lock" ] || [ -e "/tmp/.X11-unix/X$1" ]
+}
+
+# Starts Xvfb on DISPLAY (empty: one it picks) and waits until it takes connections: its number
+# goes to $xvfb_number; when it ends before, what it said goes to $xvfb_said and the status is
+# 1: start_xvfb DIR DISPLAY [XVFB OPTIONS...]
+start_xvfb() {
+  local dir=$1 display=$2 pid
+  shift 2
+  : >"$dir/display"
+  # shellcheck disable=SC2086 # no display given: no word
+  Xvfb $display -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$dir/display" \
+    >"$dir/log" 2>&1 &
+  pid=$!
+  xvfb_number=""
+  for _ in $(seq 200); do
+    read -r xvfb_number <"$dir/display" && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if [ -z "$xvfb_number" ]; then
+    kill "$pid" 2>/dev/null
+    xvfb_said="Xvfb did not start${display:+ on $display}: $(cat "$dir/log")"
+    return 1
+  fi
+  at_exit "kill $pid"
 }
 
 # Starts a window manager on the test's X server and waits until it manages windows:
