@@ -14,9 +14,9 @@ wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 xdotool key F7 F6 F8
-timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' >/dev/null ||
-  fail "the keyboard window did not open"
-sleep 0.3
+# The keys come in order: the help window of the last one shows after the other two.
+game_window '^キーボード$' 5 >/dev/null || fail "the keyboard window did not open"
+game_window '^ヘルプ$' 5 >/dev/null || fail "the help window did not open"
 
 windows=$(xdotool search --onlyvisible --pid "$game_pid")
 [ "$(echo "$windows" | wc -l)" -ge 3 ] || fail "fewer than three windows of the game: $windows"
@@ -43,7 +43,7 @@ cp "$source_dir"/assets/*.gif "$alone/"
 (cd "$alone" && exec "$binary" $arguments >"$play/action-stdout.txt" 2>"$play/action-stderr.txt") &
 action_pid=$!
 at_exit "kill $action_pid"
-statistics=$(timeout 10 xdotool search --sync --onlyvisible --pid "$action_pid" --name '^統計$' |
+statistics=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$action_pid" --name '^統計$' |
   head -n 1) ||
   fail "the action 統計 ($exec_line) showed no window 統計: $(cat "$play/action-stderr.txt")"
 class=$(xprop -id "$statistics" WM_CLASS)

@@ -10,10 +10,10 @@ source_dir=$2
 play_to_the_name() {
   start_game "$binary" "$source_dir"/assets/*.gif
   start_play_with_keyboard
-  typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail "$typed"
+  typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
   timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
     fail "no results window after the 51st letter"
-  sleep 0.5
+  wait_for_name_entry
   xdotool type --delay 40 "$1"
   xdotool key Return
 }

@@ -32,7 +32,7 @@ for end in SIGTERM:15 SIGHUP:1; do
   name=${end%:*}
   start_game "$binary" "$source_dir"/assets/*.gif
   start_play_with_keyboard
-  typed=$(/usr/bin/python3 "$here/signal_game.py" "$keyboard" "$game_pid" "$name") ||
+  typed=$(/usr/bin/python3 "$here/signal_game.py" "$keyboard" "$main_window" "$game_pid" "$name") ||
     fail "$typed"
   ended_by "$name" "${end#*:}"
   [ "$(games_stored)" -eq 1 ] || fail "$name 10 ms after the last letter: the game was not kept"
@@ -41,10 +41,10 @@ done
 
 start_game "$binary" "$source_dir"/assets/*.gif
 start_play_with_keyboard
-typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
-sleep 0.5
+wait_for_name_entry
 xdotool type --delay 40 Interrupted
 xdotool key Return
 sleep 0.01
@@ -73,13 +73,13 @@ signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 os.execv(sys.argv[1], sys.argv[1:])' "$binary" >"$play/stdout.txt") &
 game_pid=$!
 at_exit "kill $game_pid"
-main_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+main_window=$(game_window '^Form1$' 10) ||
   fail "with standard error a broken pipe the strip did not show"
 start_play_with_keyboard
-typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "with standard error a broken pipe: no results window"
-sleep 0.5
+wait_for_name_entry
 kill -0 "$game_pid" 2>/dev/null || fail "the history's warning into a broken pipe ended the game"
 xdotool type --delay 40 Piped
 xdotool key Return

@@ -14,7 +14,7 @@ start_window_manager "$window_manager"
 start_game "$binary" "$source_dir"/assets/*.gif
 start_play_with_keyboard
 
-typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
 
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
@@ -22,7 +22,7 @@ timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
 
 # The first result of a new ranking is the best: the name entry has the keys. It has no
 # caption, so its title is empty, not the program's name.
-sleep 0.5
+wait_for_name_entry
 entry_title=$(xprop -id "$(xdotool getwindowfocus)" _NET_WM_NAME)
 [[ $entry_title =~ ^_NET_WM_NAME\(UTF8_STRING\)\ =\ ?$ ]] || fail "the name entry: $entry_title"
 xdotool type --delay 40 "Tester"

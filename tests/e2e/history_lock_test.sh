@@ -37,11 +37,12 @@ done
 [ -f "$locks/ready" ] || fail "the other program took no lock"
 
 start_play_with_keyboard
-typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 # The game is handed to the history 100 ms after the results; storing it waits for the lock.
 sleep 0.3
+wait_for_name_entry
 xdotool type --delay 40 Locked
 sleep 0.1
 shown=$(visible_windows | wc -l)

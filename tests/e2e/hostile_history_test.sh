@@ -32,10 +32,10 @@ ended_by_sigterm "$stats_pid" "pimlet --stats with a FIFO for the history"
 start_game "$binary" "$source_dir"/assets/*.gif
 mkfifo "$play/pimlet.sqlite"
 start_play_with_keyboard
-typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
-sleep 0.5
+wait_for_name_entry
 xdotool type --delay 40 Fifo
 xdotool key Return
 for _ in $(seq 50); do
@@ -44,9 +44,8 @@ for _ in $(seq 50); do
 done
 # Within the 2 s the confirmed name waits to be written.
 focus_main
-right_click_strip
-xdotool key Up Up Return
-timeout 5 xdotool search --sync --onlyvisible --name '^統計$' >/dev/null ||
+choose_from_menu 統計
+game_window '^統計$' 5 >/dev/null ||
   fail "with a FIFO for the history the menu's 統計 opened no window"
 ended_by_sigterm "$game_pid" "the game with a FIFO for the history"
 first=$(head -n 1 "$play/pimlet.log" | tr -d '\r')

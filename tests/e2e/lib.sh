@@ -122,7 +122,8 @@ start_window_manager() {
 }
 
 # Starts the game in a fresh play folder, on the test's X server (started here if the test
-# has none yet): start_game BINARY [FILES TO COPY...]
+# has none yet): start_game BINARY [FILES TO COPY...]. Its strip is the one of its process: a
+# game the test ended before may leave its windows a moment after it.
 start_game() {
   local binary=$1
   shift
@@ -133,14 +134,24 @@ start_game() {
   (cd "$play" && exec "$binary" >"$play/stdout.txt" 2>"$play/stderr.txt") &
   game_pid=$!
   at_exit "kill $game_pid"
-  main_window=$(timeout 10 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
-    fail "the main window did not open"
+  main_window=$(game_window '^Form1$' 10) || fail "the main window did not open"
+}
+
+# Waits up to SECONDS for a window of the game ($game_pid, where the test knows it) with a
+# name that matches, and prints its id: game_window NAME_PATTERN SECONDS
+game_window() {
+  local pid=()
+  [ -z "${game_pid:-}" ] || pid=(--pid "$game_pid")
+  # --all: the name and the pid, not either.
+  timeout "$2" xdotool search --all --sync --onlyvisible "${pid[@]}" --name "$1" | head -n 1
 }
 
 # Gives the main window the keyboard, as a click would.
 focus_main() {
   xdotool windowfocus --sync "$main_window" 2>/dev/null || xdotool windowfocus "$main_window"
 }
+
+e2e_dir=$(dirname "${BASH_SOURCE[0]}")
 
 # Shows the keyboard window, whose id goes to $keyboard for the players that read the letters
 # off it, and starts a game from the strip: on return the first letter is wanted. The strip gets
@@ -149,11 +160,32 @@ start_play_with_keyboard() {
   local focus=${1:-focus_main}
   $focus
   xdotool key F7
-  keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-    fail "F7 did not show the keyboard"
+  keyboard=$(game_window '^キーボード$' 5) || fail "F7 did not show the keyboard"
   $focus
   xdotool key F1
-  sleep 4.3 # the countdown: 3, 2, 1, then the letters
+  wait_for_letters
+}
+
+# Waits for the countdown a start began (3, 2, 1, then the letters): on return the keyboard
+# lights the first letter.
+wait_for_letters() {
+  local said
+  said=$(/usr/bin/python3 "$e2e_dir/play_game.py" --countdown "$keyboard" 2>&1) || fail "${said#FAIL: }"
+}
+
+# Waits until the name entry, a window of the game's without a caption, has the keys.
+wait_for_name_entry() {
+  local w
+  for _ in $(seq 100); do
+    w=$(xdotool getwindowfocus 2>/dev/null) || w=""
+    if [ -n "$w" ] && [ "$w" != "$main_window" ] &&
+      [[ $(xprop -id "$w" WM_CLASS 2>/dev/null) == *'"pimlet'* ]] &&
+      [[ $(xprop -id "$w" _NET_WM_NAME 2>/dev/null) =~ ^_NET_WM_NAME\(UTF8_STRING\)\ =\ ?$ ]]; then
+      return 0
+    fi
+    sleep 0.05
+  done
+  fail "the name entry did not take the keys: they are on ${w:-no window}"
 }
 
 geometry_of() {
@@ -180,14 +212,39 @@ menus() {
   done
   return 0
 }
-# Right-clicks the middle of the strip ($main_window) and waits for the command menu.
+# Right-clicks the middle of the strip ($main_window) and waits for the command menu; its id
+# goes to $menu. From then on Qt gives the menu every key of the game's windows. Each click is
+# a little off the last one: two at one place within the double-click time are a double click.
+right_clicks=0
 right_click_strip() {
   eval "$(geometry_of "$main_window")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-  for _ in $(seq 50); do
-    # Qt takes the keyboard for the menu just after mapping it.
-    [ -n "$(menus)" ] && sleep 0.3 && return 0
+  right_clicks=$((right_clicks + 1))
+  xdotool mousemove $((X + WIDTH / 2 + (right_clicks % 2 ? 16 : -16))) $((Y + HEIGHT / 2)) click 3
+  for _ in $(seq 100); do
+    menu=$(menus | head -n 1)
+    [ -n "$menu" ] && return 0
     sleep 0.05
   done
   fail "a right-click on the strip opened no menu"
+}
+
+# The captions of the strip's command menu, one a line in the menu's order, as the game's table
+# of commands lists them (a caption in double quotes after its action).
+menu_captions() {
+  local captions
+  captions=$(grep -rhoE '^ *\{Action::[A-Za-z]+, "[^"]*"' "$source_dir/src" | sed 's/^[^"]*"//; s/"$//')
+  [ -n "$captions" ] || fail "no table of the menu's commands under $source_dir/src"
+  echo "$captions"
+}
+
+# Opens the strip's command menu and chooses the item of the caption with the keys, reading
+# which item the menu highlights: choose_from_menu CAPTION
+choose_from_menu() {
+  local captions item said
+  captions=$(menu_captions)
+  item=$(grep -nxF -- "$1" <<<"$captions" | cut -d: -f1)
+  [ -n "$item" ] || fail "the menu has no item $1: $(tr '\n' ' ' <<<"$captions")"
+  right_click_strip
+  said=$(/usr/bin/python3 "$e2e_dir/choose_item.py" "$menu" $((item - 1)) "$(wc -l <<<"$captions")" \
+    2>&1) || fail "choosing $1: ${said#FAIL: }"
 }

@@ -40,7 +40,7 @@ start_window_manager xfwm4
 start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 xdotool key F7
-keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+keyboard=$(game_window '^キーボード$' 5) ||
   fail "F7 did not show the keyboard"
 
 # Where the desktop minimises the strip with its keyboard, no key reaches the game and starting
@@ -74,7 +74,13 @@ expect_back "$picture" "F6 twice: the picture window"
 minimise "$picture" "the picture window"
 focus_main
 xdotool key F5
-sleep 0.5
+# Hidden: the keyboard off the screen, the strip the small square.
+for _ in $(seq 50); do
+  eval "$(geometry_of "$main_window")"
+  ! viewable "$keyboard" && [ "$WIDTH" -lt 100 ] && break
+  sleep 0.05
+done
+viewable "$keyboard" && fail "F5 left the keyboard on the screen"
 xdotool key F5
 expect_back "$picture" "F5 there and back: the picture window"
 expect_back "$keyboard" "F5 there and back: the keyboard"

@@ -46,8 +46,12 @@ at_exit '[ -z "$server_pid" ] || stop_sound_server'
 start_sound_server "$sound/native"
 export PULSE_SERVER=unix:$sound/native
 
-# Records the sink while the keys are pressed: heard KEYS... prints "sounds peak seconds".
+# Records the sink while the keys are pressed, until the sounds EXPECTED are in (at most 5 s)
+# and 0.6 s after that, where one more would show: heard EXPECTED KEYS... prints "sounds peak
+# seconds".
 heard() {
+  local expected=$1
+  shift
   parec --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 --device=heard.monitor \
     >"$sound/take.raw" &
   local recorder=$!
@@ -55,10 +59,24 @@ heard() {
   for _ in $(seq 100); do [ -s "$sound/take.raw" ] && break; sleep 0.05; done
   sleep 0.2
   xdotool key --delay 300 "$@"
+  for _ in $(seq 50); do
+    [ "$expected" -gt 0 ] || break
+    read -r count _ < <(/usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw")
+    [ "$count" -ge "$expected" ] && break
+    sleep 0.1
+  done
   sleep 0.6
   kill "$recorder"
   wait "$recorder" 2>/dev/null || true
   /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
+}
+
+# How often the game said the TEXT on standard error, once it has said it (at most 5 s) and
+# 0.3 s after that, where a second saying would show: said_times TEXT
+said_times() {
+  for _ in $(seq 50); do grep -q "$1" "$play/stderr.txt" && break; sleep 0.1; done
+  sleep 0.3
+  grep -c "$1" "$play/stderr.txt" || true
 }
 
 # The game uploads its sound a second after its window is up, and again to a server that comes
@@ -73,14 +91,14 @@ wait_for_upload 100 || fail "the game did not upload its miss sound"
 focus_main
 
 # Before the first F1 every typed character is a miss.
-read -r count peak seconds < <(heard q w e r t)
+read -r count peak seconds < <(heard 5 q w e r t)
 [ "$count" -eq 5 ] || fail "five misses made $count sounds (loudest sample $peak in $seconds s)"
 loudest=$peak
 xdotool key F3
-read -r count peak seconds < <(heard q w e r t)
+read -r count peak seconds < <(heard 0 q w e r t)
 [ "$count" -eq 0 ] || fail "after F3 five misses made $count sounds (loudest sample $peak)"
 xdotool key F3
-read -r count peak seconds < <(heard a s)
+read -r count peak seconds < <(heard 2 a s)
 [ "$count" -eq 2 ] || fail "after a second F3 two misses made $count sounds"
 grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/stderr.txt")"
 
@@ -88,16 +106,14 @@ grep -q "sound server" "$play/stderr.txt" && fail "the game said: $(cat "$play/s
 # started again on the same socket plays them again, without a restart of the game, said once.
 stop_sound_server
 xdotool key --delay 100 q w e r t
-sleep 0.3
-said=$(grep -c "no sound server plays the miss sound (the sound server went away)" \
-  "$play/stderr.txt" || true)
+said=$(said_times "no sound server plays the miss sound (the sound server went away)")
 [ "$said" -eq 1 ] || fail "with the server gone the game said it $said times: $(cat "$play/stderr.txt")"
 start_sound_server "$sound/native"
 # The game asks again at growing intervals, but within a second of a first failure.
 restarted=$SECONDS
 wait_for_upload 150 || fail "the game did not come back to the restarted server: $(cat "$play/stderr.txt")"
 back_after=$((SECONDS - restarted))
-read -r count peak seconds < <(heard a s d)
+read -r count peak seconds < <(heard 3 a s d)
 [ "$count" -eq 3 ] || fail "after the server's restart three misses made $count sounds"
 again=$(grep -c "the sound server answers again" "$play/stderr.txt" || true)
 [ "$again" -eq 1 ] || fail "the sound's return was said $again times: $(cat "$play/stderr.txt")"
@@ -112,8 +128,7 @@ start_game "$binary" "$source_dir"/assets/*.gif
 focus_main
 sleep 0.5
 xdotool key --delay 100 q w e r t y
-sleep 0.3
-said=$(grep -c "no sound server" "$play/stderr.txt" || true)
+said=$(said_times "no sound server")
 [ "$said" -eq 1 ] || fail "without a server the game said it $said times: $(cat "$play/stderr.txt")"
 kill -0 "$game_pid" || fail "the game ended without a sound server"
 echo "without a server: $(cat "$play/stderr.txt")"
@@ -121,7 +136,7 @@ echo "without a server: $(cat "$play/stderr.txt")"
 stop_sound_server
 start_sound_server "$sound/late"
 wait_for_upload 200 || fail "the game did not find a server started after it"
-read -r count peak seconds < <(heard z x)
+read -r count peak seconds < <(heard 2 z x)
 [ "$count" -eq 2 ] || fail "with a server started later two misses made $count sounds"
 echo "PASS: misses heard through the sound server, silenced by F3, back after the server's" \
   "restart; the bell without a server, the sound once one starts"

@@ -2,7 +2,7 @@
 """Plays one whole game of the real Pimlet as play_game.py does and sends the game a signal
 10 ms after the 51st letter leaves, before the game has stored anything of it.
 
-Usage: signal_game.py KEYBOARD_WINDOW_ID GAME_PID SIGNAL_NAME
+Usage: signal_game.py KEYBOARD_WINDOW_ID STRIP_WINDOW_ID GAME_PID SIGNAL_NAME
 """
 import os
 import signal
@@ -14,7 +14,7 @@ from play_game import play
 
 
 def main():
-    window, pid, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    window, strip, pid, name = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
     number = getattr(signal, name)
     count = 0
 
@@ -27,7 +27,7 @@ def main():
             os.kill(pid, number)
 
     try:
-        print(play(window, 51, press))
+        print(play(window, strip, 51, press))
     except RuntimeError as e:
         sys.exit(f"FAIL: {e}")
 

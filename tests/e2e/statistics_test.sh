@@ -14,7 +14,7 @@ start_window_manager openbox
 start_game "$binary" "$source_dir"/assets/*.gif
 
 start_play_with_keyboard
-played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 10) || fail "$played"
+played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 10) || fail "$played"
 typed=$(head -n 1 <<<"$played")
 slips=$(tail -n +2 <<<"$played")
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
@@ -49,7 +49,7 @@ PY
 [ "$(tail -n +4 <<<"$stored")" = "$slips" ] || fail "the misses stored are not the slips made"
 
 # The name entry of a first place closes the results too: the strip is enabled again.
-sleep 0.5
+wait_for_name_entry
 xdotool type --delay 40 "Tester"
 xdotool key Return
 for _ in $(seq 50); do
@@ -67,24 +67,29 @@ done
 [ -z "$(menus)" ] || fail "Escape left the menu open"
 [ "$(geometry_of "$main_window")" = "$place_before" ] || fail "the right-click moved the strip"
 
-# The last item is 終了, the one before it 統計.
-right_click_strip
-xdotool key Up Up Return
-statistics=$(timeout 5 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1) ||
+choose_from_menu 統計
+statistics=$(game_window '^統計$' 5) ||
   fail "the menu's 統計 opened no statistics window"
 kill -0 "$game_pid" || fail "the game ended"
 
 # The slipped letters' keys are tinted, a letter hit without a slip is white.
 slipped=$(cut -d' ' -f1 <<<"$slips" | sort -u | tr -d '\n')
 clean=$(tr -d "$slipped" <<<"$typed" | head -c 1)
-keys_seen() {
-  sleep 0.3
-  /usr/bin/python3 "$here/stats_keys.py" "$1" "$slipped$clean"
-}
 expected=""
 for ((i = 0; i < ${#slipped}; i++)); do expected+="${slipped:i:1} tinted"$'\n'; done
 [ -n "$clean" ] && expected+="$clean white"
 expected=${expected%$'\n'}
+# The keys as the window shows them, once they are as expected or after 5 s, when the window
+# has long been drawn: keys_seen WINDOW
+keys_seen() {
+  local seen
+  for _ in $(seq 50); do
+    seen=$(/usr/bin/python3 "$here/stats_keys.py" "$1" "$slipped$clean")
+    [ "$seen" = "$expected" ] && break
+    sleep 0.1
+  done
+  echo "$seen"
+}
 seen=$(keys_seen "$statistics")
 [ "$seen" = "$expected" ] || fail "the statistics window's keys are '$seen', not '$expected'"
 echo "PASS: slips $(tr '\n' ',' <<<"$slips") stored and tinted; the menu opens the statistics window"
@@ -101,9 +106,9 @@ wait_for_exit "$game_pid" 2 || fail "Alt+F4 did not end the game"
 (cd "$play" && exec "$binary" --stats >"$play/stats-stdout.txt" 2>"$play/stats-stderr.txt") &
 stats_pid=$!
 at_exit "kill $stats_pid"
-alone=$(timeout 10 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1) ||
+alone=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$stats_pid" --name '^統計$' | head -n 1) ||
   fail "pimlet --stats showed no statistics window"
-[ -z "$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null)" ] ||
+[ -z "$(xdotool search --all --onlyvisible --pid "$stats_pid" --name '^Form1$' 2>/dev/null)" ] ||
   fail "pimlet --stats showed the strip"
 seen=$(keys_seen "$alone")
 [ "$seen" = "$expected" ] || fail "pimlet --stats shows the keys '$seen', not '$expected'"

@@ -77,13 +77,13 @@ expect_offers "$main_window" "the strip"
 
 focus_main
 xdotool key F7
-keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
+keyboard=$(game_window '^キーボード$' 5) ||
   fail "F7 did not show the keyboard"
 expect_states "$keyboard" "the keyboard window" _NET_WM_STATE_SKIP_TASKBAR
 expect_move_and_close "$keyboard" "the keyboard window"
 focus_main
 xdotool key F8
-help=$(timeout 5 xdotool search --sync --onlyvisible --name '^ヘルプ$' | head -n 1) ||
+help=$(game_window '^ヘルプ$' 5) ||
   fail "F8 did not show the help window"
 expect_states "$help" "the help window" _NET_WM_STATE_SKIP_TASKBAR
 expect_move_and_close "$help" "the help window"
@@ -91,20 +91,36 @@ expect_move_and_close "$help" "the help window"
 # The help window was shown last; F7 again brings the keyboard before it and the strip behind
 # them, since the windows with a title bar stay in front of the strip; F2 brings the best ten
 # before them all.
+# stacked WINDOWS...: the order of the windows, frontmost first, once it is that order or
+# after 5 s, when the window manager has long restacked them.
+stacked() {
+  local pattern order
+  pattern=$(tr ' ' '|' <<<"$*")
+  for _ in $(seq 100); do
+    order=$(front_to_back | grep -xE "$pattern" | tr '\n' ' ')
+    [ "$order" = "$* " ] && break
+    sleep 0.05
+  done
+  echo "$order"
+}
 focus_main
 xdotool key F7
-sleep 0.5
-order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help" | cut -d: -f2 | tr '\n' ' ')
+order=$(stacked "$keyboard" "$help" "$main_window")
 [ "$order" = "$keyboard $help $main_window " ] ||
   fail "front to back: $order, not the keyboard $keyboard, help $help, strip $main_window"
 focus_main
 xdotool key F2
-ranking=$(timeout 5 xdotool search --sync --onlyvisible --name '^BEST10$' | head -n 1) ||
+ranking=$(game_window '^BEST10$' 5) ||
   fail "F2 did not show the best ten"
-sleep 0.5
-order=$(front_to_back | grep -nxE "$main_window|$keyboard|$help|$ranking" | cut -d: -f2 | tr '\n' ' ')
+order=$(stacked "$ranking" "$keyboard" "$help" "$main_window")
 [ "$order" = "$ranking $keyboard $help $main_window " ] ||
   fail "front to back after F2: $order, not the best ten $ranking before the others"
-active=$(xdotool getactivewindow 2>/dev/null || true)
-[ -z "$window_manager" ] || [ "$active" = "$main_window" ] || fail "F2 took the keys: $active"
+if [ -n "$window_manager" ]; then
+  for _ in $(seq 100); do
+    active=$(xdotool getactivewindow 2>/dev/null || true)
+    [ "$active" = "$main_window" ] && break
+    sleep 0.05
+  done
+  [ "$active" = "$main_window" ] || fail "F2 took the keys: $active"
+fi
 echo "PASS: ${kind#_NET_WM_WINDOW_TYPE_} windows with their skip states, move and close only; the windows with a title bar stay before the strip"

@@ -41,7 +41,7 @@ focus_main_under_wine() {
 }
 start_play_with_keyboard focus_main_under_wine
 
-typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" 51) || fail "$typed"
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
