@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# 苦手キー練習 through the real binary under Openbox: two games in which every E is slipped and
-# slow, then the practice game from the strip's menu, its second item. It draws E more often
-# than the even 51/26, its results say 練習, the ranking file stays byte for byte as it was, and
-# the history keeps it as a practice game.
+# 苦手キー練習 through the real binary under Openbox: two games in which one letter is slipped
+# and slow every time it is wanted (the first letter of the first game, whichever the draw made
+# it), then the practice game from the strip's menu. It draws that letter more often than the
+# even 51/26, its results say 練習, the ranking file stays byte for byte as it was, and the
+# history keeps it as a practice game.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 source_dir=$2
@@ -19,11 +20,13 @@ results_closed() {
   done
   fail "the results window stayed open"
 }
+# The kind and the letters hit of each game in the history, once it holds COUNT games:
+# stored_games COUNT
 stored_games() {
   /usr/bin/python3 - "$play/pimlet.sqlite" "$1" <<'PY'
 import os, sqlite3, sys, time
 # The game is written just after its results are shown.
-for _ in range(100):
+for _ in range(200):
     if os.path.exists(sys.argv[1]):
         db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
         try:
@@ -40,43 +43,76 @@ for kind, wanted in db.execute(
 PY
 }
 
-start_play_with_keyboard
-for game in 1 2; do
-  played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 0 0.12 e) || fail "$played"
-  timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
-    fail "no results window after game $game"
-  # With fewer than ten results in the ranking each game asks for a name: Enter takes it and
-  # closes the results.
-  sleep 0.5
+# A player who has typed every letter cleanly for a hundred games: with so much of the history
+# even, the slips of the two games below make their letter stand out as far as a history can
+# make a letter (about a third of the practice's draw), and the practice's draw no longer turns
+# on how often the two games happened to want it. Written as the game writes its games.
+history_of_clean_games() {
+  /usr/bin/python3 - "$play/pimlet.sqlite" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1], timeout=10)
+with db:
+    first = db.execute("SELECT min(played_at) FROM games").fetchone()[0]
+    for n in range(100):
+        letters = [chr(ord("a") + (n + i) % 26) for i in range(52)]
+        game = db.execute(
+            "INSERT INTO games (played_at, kind, tenths, misses, max_combo, keystrokes, hits, "
+            "best_so_far) VALUES (?, 'standard', 156, 0, 52, 52, 52, 156)",
+            (first - 86400 + n * 60,)).lastrowid
+        db.executemany(
+            "INSERT INTO keystrokes (game, seq, wanted, typed, hit, ms) VALUES (?, ?, ?, ?, 1, 300)",
+            [(game, seq, letter, letter) for seq, letter in enumerate(letters)])
+print(db.execute("SELECT count(*) FROM games").fetchone()[0])
+PY
+}
+
+# Ends a game's name entry with a name, and waits until the results close and the ranking
+# holds that many names: enter_name NAMES_STORED
+enter_name() {
+  wait_for_name_entry
   xdotool type --delay 40 "Tester"
   xdotool key Return
   results_closed
+  for _ in $(seq 100); do
+    [ "$(grep -c ' Tester' "$play/pimlet.log" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "the ranking holds $(grep -c ' Tester' "$play/pimlet.log" 2>/dev/null) names, not $1"
+}
+
+start_play_with_keyboard
+slipped=first
+for game in 1 2; do
+  played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 0 0.12 "$slipped") ||
+    fail "$played"
+  [ "$slipped" != first ] || slipped=$(head -c 1 <<<"$played")
+  game_window '^成績$' 5 >/dev/null || fail "no results window after game $game"
+  # With fewer than ten results in the ranking each game asks for a name: Enter takes it and
+  # closes the results.
+  enter_name "$game"
   focus_main
-  [ "$game" = 2 ] || { xdotool key F1; sleep 4.3; }
+  [ "$game" = 2 ] || { xdotool key F1; wait_for_letters; }
 done
-sleep 2.5 # the second name is stored within 2 s
-[ -f "$play/pimlet.log" ] || fail "the standard games left no ranking file"
 stored=$(stored_games 2)
 [ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
-grep -q e <<<"$stored" || fail "no E was wanted in the two games: '$stored'"
+grep -q "$slipped" <<<"$stored" || fail "no $slipped was wanted in the two games: '$stored'"
 ranking_before=$(sha256sum "$play/pimlet.log")
+games=$(history_of_clean_games) || fail "the clean games could not be written: $games"
 
-eval "$(geometry_of "$main_window")"
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-sleep 0.5
-xdotool key Down Down Return
-sleep 4.3
-played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" 51 0 0.12) || fail "$played"
+choose_from_menu 苦手キー練習
+wait_for_letters
+played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 0 0.12) || fail "$played"
 typed=$(head -n 1 <<<"$played")
-timeout 5 xdotool search --sync --onlyvisible --name '^成績 \(練習\)$' >/dev/null ||
-  fail "the practice game's results do not say 練習"
-sleep 2.5
+game_window '^成績 \(練習\)$' 5 >/dev/null || fail "the practice game's results do not say 練習"
+stored=$(stored_games $((games + 1)))
+sleep 2.5 # no write of the ranking comes later either: a name's comes within 2 s
 [ "$(sha256sum "$play/pimlet.log")" = "$ranking_before" ] || fail "the practice game changed pimlet.log"
-stored=$(stored_games 3)
 last=$(tail -n 1 <<<"$stored")
-[ "${last%% *}" = practice ] || fail "the third game is stored as '$last'"
+[ "${last%% *}" = practice ] || fail "the last game is stored as '$last'"
 [ "${last#* }" = "$typed" ] || fail "the practice game's letters stored are not those typed"
-es=$(tr -cd e <<<"$typed" | wc -c)
-# E's share is about 0.11 here: 5 to 6 of 51 at the mean; the even draw gives 1.96.
-[ "$es" -ge 3 ] || fail "E came $es times in the practice game ($typed)"
-echo "PASS: 苦手キー練習 drew E $es times in 51 (even: 1.96), said 練習, left pimlet.log alone, stored as practice"
+drawn=$(tr -cd "$slipped" <<<"$typed" | wc -c)
+# The slipped letter's share is about 0.34 here: 17 of 51 at the mean, and fewer than 3 about
+# once in four million practice games; the even draw gives 1.96.
+[ "$drawn" -ge 3 ] || fail "$slipped came $drawn times in the practice game ($typed)"
+echo "PASS: 苦手キー練習 drew the slipped $slipped $drawn times in 51 (even: 1.96), said 練習," \
+  "left pimlet.log alone, stored as practice"
