@@ -30,12 +30,16 @@ minimise() {
   fail "$2 did not minimise"
 }
 # A program of the player's own has the keys, as when the game is started from a terminal.
+# Each call's program has a name of its own: the window looked for is the one just opened, not
+# one of a call before, which lives on.
+others=0
 other_program_active() {
-  xev -name pimlet-test-other >/dev/null 2>&1 &
+  others=$((others + 1))
+  xev -name "pimlet-test-other-$others" >/dev/null 2>&1 &
   at_exit "kill $!"
   local other
-  other=$(timeout 5 xdotool search --sync --onlyvisible --name '^pimlet-test-other$' | head -n 1) ||
-    fail "the other program did not open"
+  other=$(timeout 5 xdotool search --sync --onlyvisible --name "^pimlet-test-other-$others\$" |
+    head -n 1) || fail "the other program did not open"
   xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
   for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$other" ] && return 0; sleep 0.05; done
   fail "the other program did not take the keys"
@@ -65,8 +69,7 @@ trial() {
   local what=$1
   focus_main
   xdotool key F7
-  keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1) ||
-    fail "F7 did not show the keyboard"
+  keyboard=$(game_window '^キーボード$' 5) || fail "F7 did not show the keyboard"
   other_program_active
   minimise "$keyboard" "the keyboard"
   minimise "$main_window" "the strip"
@@ -75,7 +78,8 @@ trial() {
   [ "$(pimlet_windows | wc -l)" -eq 2 ] || fail "$what: the start again opened windows of its own"
   # F5 hides everything; a start again brings it all back, as F5 does.
   xdotool key F5
-  sleep 0.3
+  for _ in $(seq 50); do viewable "$keyboard" || break; sleep 0.05; done
+  viewable "$keyboard" && fail "$what: F5 left the keyboard on the screen"
   other_program_active
   start_again "$play"
   expect_back "$main_window" "$keyboard"
@@ -116,6 +120,7 @@ wait_for_exit "$second" 3 || fail "the game in another folder did not end"
 wait_for_exit "$game_pid" 3 || fail "the first game did not end"
 # xdotool's search gives up on a window that goes while it looks: none of theirs is left.
 for _ in $(seq 50); do [ -z "$(pimlet_windows)" ] && break; sleep 0.1; done
+[ -z "$(pimlet_windows)" ] || fail "the windows of the ended games stay on the screen"
 echo "another folder: a game of its own"
 
 # On a session bus: the game in its data folder (started in an empty folder) owns the desktop
