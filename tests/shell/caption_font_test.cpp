@@ -43,15 +43,17 @@ protected:
 
 TEST_F(CaptionFont, EveryHelpLineIsAtTheDesignSizeAlsoWithBlanksAtItsEnd) {
     press(ui::keyF8);
-    using namespace ui::help;
-    for (ControlName name : {startLine, rankingLine, beepLine, hideAllLine, pictureLine,
-                             keyboardLine, helpLine, aboutLine, quitLine}) {
-        QLabel* line = label(ui::help::window, name);
-        ASSERT_NE(line, nullptr) << name;
-        EXPECT_EQ(line->font().pixelSize(), 12) << name << ": 9 points at 96 dpi";
-        EXPECT_EQ(line->text().toStdString(),
-                  desktop.window(ui::help::window).control(name).caption());
+    const Window& help = desktop.window(ui::help::window);
+    int lines = 0;
+    for (const Control& c : help.controls()) {
+        if (c.kind() != ControlKind::Label) continue;
+        ++lines;
+        auto* line = qobject_cast<QLabel*>(shell.widget(help.name(), help.controlNumber(c)));
+        ASSERT_NE(line, nullptr) << c.name();
+        EXPECT_EQ(line->font().pixelSize(), 12) << c.name() << ": 9 points at 96 dpi";
+        EXPECT_EQ(line->text().toStdString(), c.caption());
     }
+    EXPECT_EQ(lines, 10) << "a line for each key and one for the menu";
     // However many blanks a caption ends with, it keeps its size.
     shell.deliver([&] {
         Control& f6 = desktop.window(ui::help::window).control(ui::help::pictureLine);

@@ -64,11 +64,15 @@ TEST_F(StatisticsWindow, OpensClearOfTheStripTheKeyboardAndThePictureWhereTheScr
     press(ui::keyF6);
     open();
     const Window& w = ui.window(stats::window);
-    for (WindowName other :
-         {core::mainWindow::window, ui::keyboard::window, ui::pictureWindow::window}) {
-        ASSERT_TRUE(visible(other)) << other;
-        EXPECT_FALSE(overlap(w, ui.window(other))) << "covers " << other;
+    std::vector<WindowName> others;
+    for (const Registered& other : ui.registry()) {
+        if (other.name == stats::window || !visible(other.name)) continue;
+        others.push_back(other.name);
+        EXPECT_FALSE(overlap(w, ui.window(other.name))) << "covers " << other.name;
     }
+    EXPECT_EQ(others, (std::vector<WindowName>{ui::keyboard::window, ui::pictureWindow::window,
+                                               core::mainWindow::window}))
+        << "in the order of their names";
 }
 
 TEST_F(StatisticsWindow, IsADialogCalled統計InTheDesignsFonts) {
