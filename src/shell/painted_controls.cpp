@@ -21,7 +21,9 @@ void LabelWidget::paintEvent(QPaintEvent*) {
     drawFrame(&p);
     p.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
-    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, -raise_), static_cast<int>(alignment()),
+    // Only the top moves: the rows a raised caption's ink comes down to stay inside the
+    // rectangle, which the text is cut to.
+    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, 0), static_cast<int>(alignment()),
                text());
 }
 

@@ -4,28 +4,13 @@
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
 #include "ranking/save_failed.h"
-#include "shell/painted_controls.h"
-#include "shell/qt_shell.h"
-#include "support/fakes.h"
-#include "support/statistics_sample.h"
+#include "shown_game.h"
 #include "ui/function_keys.h"
 #include "ui/help_about.h"
 #include "ui/keyboard_window.h"
-#include "ui/program.h"
 #include "ui/statistics_window.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QStyle>
-
-#include <gtest/gtest.h>
-
-#include <optional>
 #include <string>
-#include <vector>
 
 using namespace model;
 using namespace services;
@@ -35,206 +20,10 @@ namespace {
 const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
 constexpr WindowName strip = core::mainWindow::window;
 
-// Every caption as the shell draws it with the shipped fonts: its ink found by drawing the
-// control once with its caption and once without, on a control grown on every side so that
-// nothing of the ink is cut, and then held against the control's inner edge as it really is.
-class CaptionInk : public ::testing::Test, protected testkit::FakeServices {
-protected:
-    CaptionInk() : shell(desktop, scheduler), game{{}, desktop, scheduler, services()} {
-        desktop.setScreen(1920 * twipsPerPixel, 1080 * twipsPerPixel);
-        shell.deliver([&] { ui::startProgram(game); });
-    }
-    ~CaptionInk() override { QApplication::processEvents(); }
-
-    void press(int key) {
-        shell.deliver([&] { desktop.keyDown(desktop.activeWindow(), "", {key, 0}); });
-    }
-    void type(const std::string& text) {
-        for (char ch : text)
-            shell.deliver([&] { desktop.keyPress(desktop.activeWindow(), char16_t(ch)); });
-    }
-    void advance(Millis ms) {
-        shell.deliver([&] { scheduler.advanceBy(ms); });
-    }
-    // A whole game of 51 letters, every one hit, `misses` of them after a miss.
-    void playGame(int misses) {
-        random.values.clear();
-        for (char letter : alphabet + alphabet)
-            random.values.push_back((static_cast<float>(letter - 'a') + 0.5f) / 26.0f);
-        random.position = 0;
-        press(ui::keyF1);
-        advance(4000);
-        for (int i = 0; i < 51; ++i) {
-            if (i < misses) type("!");
-            advance(170);
-            type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
-        }
-    }
-
-    // What the control shows, read and written on the widget alone.
-    static QString shownText(QWidget* w) {
-        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
-        if (auto* key = dynamic_cast<shell::KeyCapWidget*>(w)) return key->text();
-        if (auto* frame = dynamic_cast<shell::FrameWidget*>(w)) return frame->title();
-        return {};
-    }
-    static void setShownText(QWidget* w, const QString& text) {
-        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
-        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
-        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
-        if (auto* key = dynamic_cast<shell::KeyCapWidget*>(w)) key->setText(text);
-        if (auto* frame = dynamic_cast<shell::FrameWidget*>(w)) frame->setTitle(text);
-    }
-    // The widget alone, without its children.
-    static QImage drawn(QWidget* w) {
-        QImage image(w->size(), QImage::Format_ARGB32);
-        image.fill(QColor(255, 0, 255));
-        w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-        return image;
-    }
-    static QRect differing(const QImage& a, const QImage& b) {
-        QRect r;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
-        return r;
-    }
-
-    // A caption drawn in the face's own colour still tints its smoothed edges a little.
-    static bool near(QRgb a, QRgb b) {
-        return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
-               std::abs(qBlue(a) - qBlue(b)) < 40;
-    }
-
-    // How a caption stands in its control: from the left or the top, or centred.
-    struct Anchor {
-        bool centredX, centredY;
-    };
-    static Anchor anchorOf(const Control& c) {
-        switch (c.kind()) {
-        case ControlKind::Button:
-        case ControlKind::Key: return {true, true};
-        case ControlKind::TextBox: return {false, true};
-        case ControlKind::Frame: return {false, false};
-        default: return {c.align() == Align::Centre, false};
-        }
-    }
-    // Where the caption may go: inside a border, a bevel or a text box's frame.
-    static QRect innerEdge(QWidget* w, const Control& c) {
-        switch (c.kind()) {
-        case ControlKind::Button:
-        case ControlKind::Key: return w->rect().adjusted(2, 2, -2, -2);
-        case ControlKind::TextBox: {
-            const int f = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
-            return w->rect().adjusted(f, f, -f, -f);
-        }
-        case ControlKind::Frame: return w->rect();
-        default: {
-            // Charts are painted widgets with no frame of their own.
-            const auto* frame = qobject_cast<QFrame*>(w);
-            const int f = frame ? frame->frameWidth() : 0;
-            return w->rect().adjusted(f, f, -f, -f);
-        }
-        }
-    }
-    // The caption's ink in the control's own coordinates; empty when it shows nothing.
-    static QRect inkOf(QWidget* w, const Control& c) {
-        constexpr int grow = 24;
-        const QString text = shownText(w);
-        if (text.trimmed().isEmpty()) return {};
-        const QRect was = w->geometry();
-        w->setGeometry(was.adjusted(-grow, -grow, grow, grow));
-        const QImage with = drawn(w);
-        setShownText(w, QString());
-        const QImage without = drawn(w);
-        setShownText(w, text);
-        w->setGeometry(was);
-        const Anchor a = anchorOf(c);
-        return differing(with, without).translated(a.centredX ? -grow : 0, a.centredY ? -grow : 0);
-    }
-
-    // Every fault of one window, one line each.
-    std::vector<std::string> faults(WindowName windowName) {
-        const std::string window(windowName);
-        std::vector<std::string> found;
-        const Window* model = desktop.find(windowName);
-        QWidget* top = shell.widget(window);
-        if (!model || !top || !top->isVisible()) return {window + " is not on the screen"};
-        const auto& controls = model->controls();
-        std::vector<QRect> inks(controls.size());
-        // Appended piece by piece: GCC 12 warns of a false overlap in "(" + std::to_string().
-        auto nameOf = [&](const Control& c) {
-            std::string name = window + "." + c.name();
-            if (c.index() >= 0) {
-                name += '(';
-                name += std::to_string(c.index());
-                name += ')';
-            }
-            return name + " \"" + c.caption() + "\"";
-        };
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            const Control& c = controls[i];
-            QWidget* w = shell.widget(window, static_cast<int>(i));
-            if (!w || !w->isVisibleTo(top)) continue;
-            inks[i] = inkOf(w, c);
-            const QRect inner = innerEdge(w, c);
-            // A text box scrolls a long name sideways: only its height counts.
-            const bool fits =
-                c.kind() == ControlKind::TextBox
-                    ? inks[i].top() >= inner.top() && inks[i].bottom() <= inner.bottom()
-                    : inner.contains(inks[i]);
-            if (!inks[i].isEmpty() && !fits) {
-                const QRect& k = inks[i];
-                found.push_back(
-                    nameOf(c) + ": ink " + std::to_string(k.left()) + ".." +
-                    std::to_string(k.right()) + " x " + std::to_string(k.top()) + ".." +
-                    std::to_string(k.bottom()) + " past the inner edge " +
-                    std::to_string(inner.left()) + ".." + std::to_string(inner.right()) + " x " +
-                    std::to_string(inner.top()) + ".." + std::to_string(inner.bottom()));
-            }
-        }
-        // A frame's line, drawn with its caption in the frame's own colour, crosses no caption.
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            auto* frame =
-                dynamic_cast<shell::FrameWidget*>(shell.widget(window, static_cast<int>(i)));
-            if (!frame || !frame->isVisibleTo(top)) continue;
-            const QPalette was = frame->palette();
-            QPalette hidden = was;
-            hidden.setColor(QPalette::WindowText, was.color(QPalette::Window));
-            frame->setPalette(hidden);
-            const QImage line = drawn(frame);
-            frame->setPalette(was);
-            const QRgb face = was.color(QPalette::Window).rgb();
-            for (std::size_t j = 0; j < controls.size(); ++j) {
-                QWidget* w = shell.widget(window, static_cast<int>(j));
-                if (inks[j].isEmpty() || (j != i && w->parentWidget() != frame)) continue;
-                const QRect ink = j == i ? inks[j] : inks[j].translated(w->pos());
-                for (int y = std::max(0, ink.top()); y <= std::min(line.height() - 1, ink.bottom());
-                     ++y)
-                    for (int x = std::max(0, ink.left());
-                         x <= std::min(line.width() - 1, ink.right()); ++x)
-                        if (!near(line.pixel(x, y), face)) {
-                            found.push_back(nameOf(controls[j]) + ": the line of " +
-                                            nameOf(controls[i]) + " crosses it at " +
-                                            std::to_string(x) + "," + std::to_string(y));
-                            x = y = 1 << 20;
-                        }
-            }
-        }
-        return found;
-    }
-    void expectWhole(WindowName window, const std::string& state) {
-        for (const std::string& fault : faults(window))
-            ADD_FAILURE() << state << ": " << fault;
-    }
-
-    Desktop desktop;
-    Scheduler scheduler;
-    shell::QtShell shell;
-    core::Pimlet game;
-};
+// Every caption as the shell draws it with the shipped fonts, in the states of the game that
+// fill the windows: its ink inside its control's inner edge, and all of it shown where the
+// window draws the control at its own size.
+class CaptionInk : public shelltest::ShownGame {};
 
 TEST_F(CaptionInk, TheStripAtRestInTheCountdownAndInEachLetterOfEachCell) {
     for (int tick = 0; tick < 12; ++tick) {

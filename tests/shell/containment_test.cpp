@@ -1,0 +1,69 @@
+#include "ranking/rank_popup.h"
+#include "shown_game.h"
+#include "support/statistics_sample.h"
+#include "ui/statistics_window.h"
+
+#include <functional>
+#include <map>
+
+using namespace model;
+
+namespace {
+
+// Every window the game has, as the registry of the started game lists them: each controls
+// inside its frame and its window, each caption's ink inside its control as the window draws
+// it at its own size.
+class Containment : public shelltest::ShownGame {
+protected:
+    struct State {
+        std::string what;
+        std::function<void()> set;
+    };
+    // The states that change a window's captions, where they are cheap to reach; every window
+    // is looked at as its design makes it first.
+    std::vector<State> statesOf(WindowName window) {
+        std::vector<State> states;
+        if (window == core::mainWindow::window) {
+            for (int run = 1; run <= 51; ++run)
+                states.push_back(
+                    {"a run of " + std::to_string(run), [this, run] {
+                         Window& strip = desktop.window(core::mainWindow::window);
+                         strip.control(core::mainWindow::combo)
+                             .setCaption(std::to_string(run) + " Combo!");
+                         strip.control(core::mainWindow::stopwatch).setVisible(true);
+                         strip.control(core::mainWindow::stopwatch).setCaption("59:59:09");
+                         strip.control(core::mainWindow::frame)
+                             .setCaption("残" + std::to_string(run) + "文字");
+                     }});
+        } else if (window == ranking::rankPopup::window) {
+            for (int place : {11, 57, 100})
+                states.push_back({"place " + std::to_string(place),
+                                  [this, place] { ranking::showRankPopup(game, place); }});
+        } else if (window == ui::statistics::window) {
+            states.push_back({"the sample statistics", [this] {
+                                  history.figures = testkit::sampleStatistics();
+                                  ui::showStatistics(game);
+                              }});
+            states.push_back({"no store", [this] {
+                                  history.figures.reset();
+                                  ui::showStatistics(game);
+                              }});
+        }
+        return states;
+    }
+};
+
+TEST_F(Containment, EveryWindowFromItsDesignAndInTheStatesThatChangeItsCaptions) {
+    const std::vector<Registered> windows = desktop.registry();
+    ASSERT_GE(windows.size(), 11u) << "the strip and its ten windows at least";
+    for (const Registered& w : windows) {
+        shell.deliver([&] { desktop.show(w.name); });
+        expectWhole(w.name, std::string(w.name.name) + " as designed");
+        for (const State& s : statesOf(w.name)) {
+            shell.deliver(s.set);
+            expectWhole(w.name, std::string(w.name.name) + ", " + s.what);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,303 @@
+#pragma once
+
+// The whole game through the real shell with the shipped fonts, and the check that what each
+// window shows stands inside it: every control inside its frame and its window, every caption's
+// ink inside its control as the window really draws it.
+
+#include "core/form1.h"
+#include "ranking/rank_popup.h"
+#include "shell/painted_controls.h"
+#include "shell/qt_shell.h"
+#include "support/fakes.h"
+#include "ui/function_keys.h"
+#include "ui/program.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+
+class ShownGame : public ::testing::Test, protected testkit::FakeServices {
+protected:
+    ShownGame() : shell(desktop, scheduler), game{{}, desktop, scheduler, services()} {
+        desktop.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
+        shell.deliver([&] { ui::startProgram(game); });
+    }
+    ~ShownGame() override { QApplication::processEvents(); }
+
+    void press(int key) {
+        shell.deliver([&] { desktop.keyDown(desktop.activeWindow(), "", {key, 0}); });
+    }
+    void type(const std::string& text) {
+        for (char ch : text)
+            shell.deliver([&] { desktop.keyPress(desktop.activeWindow(), char16_t(ch)); });
+    }
+    void advance(model::Millis ms) {
+        shell.deliver([&] { scheduler.advanceBy(ms); });
+    }
+    // A whole game of 51 letters, every one hit, `misses` of them after a miss.
+    void playGame(int misses) {
+        static const std::string alphabet = "abcdefghijklmnopqrstuvwxyz";
+        random.values.clear();
+        for (char letter : alphabet + alphabet)
+            random.values.push_back((static_cast<float>(letter - 'a') + 0.5f) / 26.0f);
+        random.position = 0;
+        press(ui::keyF1);
+        advance(4000);
+        for (int i = 0; i < 51; ++i) {
+            if (i < misses) type("!");
+            advance(170);
+            type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
+        }
+    }
+
+    // Every fault of one window on the screen, one line each.
+    std::vector<std::string> faults(model::WindowName windowName) {
+        const std::string window(windowName);
+        const model::Window* model = desktop.find(windowName);
+        QWidget* top = shell.widget(window);
+        if (!model || !top || !top->isVisible()) return {window + " is not on the screen"};
+        std::vector<std::string> found = outsideFaults(*model);
+        const auto& controls = model->controls();
+        std::vector<QRect> inks(controls.size());
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const model::Control& c = controls[i];
+            QWidget* w = shell.widget(window, static_cast<int>(i));
+            if (!w || !w->isVisibleTo(top)) continue;
+            inks[i] = wholeInk(w, c);
+            if (inks[i].isEmpty()) continue;
+            const QRect inner = innerEdge(w, c);
+            // A text box scrolls a long name sideways: only its height counts.
+            const bool fits =
+                c.kind() == model::ControlKind::TextBox
+                    ? inks[i].top() >= inner.top() && inks[i].bottom() <= inner.bottom()
+                    : inner.contains(inks[i]);
+            if (!fits)
+                found.push_back(nameOf(*model, c) + ": ink " + span(inks[i]) +
+                                " past the inner edge " + span(inner));
+            // Drawn in its window at its own size, the caption shows all of it: nothing of the
+            // control, its frame or the window cuts a row or a column of its ink.
+            const QRect shown = shownInk(top, w);
+            const bool whole =
+                c.kind() == model::ControlKind::TextBox
+                    ? shown.top() == inks[i].top() && shown.bottom() == inks[i].bottom()
+                    : shown == inks[i];
+            if (!whole && fits)
+                found.push_back(nameOf(*model, c) + ": in its window it shows ink " + span(shown) +
+                                " of " + span(inks[i]));
+        }
+        // A frame's line, drawn with its caption in the frame's own colour, crosses no caption.
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            auto* frame =
+                dynamic_cast<shell::FrameWidget*>(shell.widget(window, static_cast<int>(i)));
+            if (!frame || !frame->isVisibleTo(top)) continue;
+            const QPalette was = frame->palette();
+            QPalette hidden = was;
+            hidden.setColor(QPalette::WindowText, was.color(QPalette::Window));
+            frame->setPalette(hidden);
+            const QImage line = drawn(frame);
+            frame->setPalette(was);
+            const QRgb face = was.color(QPalette::Window).rgb();
+            for (std::size_t j = 0; j < controls.size(); ++j) {
+                QWidget* w = shell.widget(window, static_cast<int>(j));
+                if (inks[j].isEmpty() || (j != i && w->parentWidget() != frame)) continue;
+                const QRect ink = j == i ? inks[j] : inks[j].translated(w->pos());
+                for (int y = std::max(0, ink.top()); y <= std::min(line.height() - 1, ink.bottom());
+                     ++y)
+                    for (int x = std::max(0, ink.left());
+                         x <= std::min(line.width() - 1, ink.right()); ++x)
+                        if (!near(line.pixel(x, y), face)) {
+                            found.push_back(nameOf(*model, controls[j]) + ": the line of " +
+                                            nameOf(*model, controls[i]) + " crosses it at " +
+                                            std::to_string(x) + "," + std::to_string(y));
+                            x = y = 1 << 20;
+                        }
+            }
+        }
+        return found;
+    }
+    void expectWhole(model::WindowName window, const std::string& state) {
+        for (const std::string& fault : faults(window))
+            ADD_FAILURE() << state << ": " << fault;
+    }
+
+    model::Desktop desktop;
+    model::Scheduler scheduler;
+    shell::QtShell shell;
+    core::Pimlet game;
+
+private:
+    // Appended piece by piece: GCC 12 warns of a false overlap in "(" + std::to_string().
+    static std::string nameOf(const model::Window& w, const model::Control& c) {
+        std::string name = w.name() + "." + c.name();
+        if (c.index() >= 0) {
+            name += '(';
+            name += std::to_string(c.index());
+            name += ')';
+        }
+        return name + " \"" + c.caption() + "\"";
+    }
+    static std::string span(const QRect& r) {
+        return std::to_string(r.left()) + ".." + std::to_string(r.right()) + " x " +
+               std::to_string(r.top()) + ".." + std::to_string(r.bottom());
+    }
+
+    // Where a design itself has a control reach past its window, and by how much, in twips:
+    // the rank pop-up's counter word reaches 30 twips below the pop-up, which cuts it there. Its
+    // caption, checked as the window draws it, stands whole above the cut.
+    struct Overhang {
+        model::WindowName window;
+        model::ControlName control;
+        int right = 0, bottom = 0;
+    };
+    static constexpr Overhang designOverhangs[] = {
+        {ranking::rankPopup::window, ranking::rankPopup::placeUnit, 0, 30}};
+
+    // From the model: a control lies inside the frame it names, or inside the window's client
+    // area, in twips.
+    static std::vector<std::string> outsideFaults(const model::Window& w) {
+        std::vector<std::string> found;
+        for (const model::Control& c : w.controls()) {
+            const model::Control* frame = w.parentOf(c);
+            const model::Rect& r = c.rect();
+            const int width = frame ? frame->rect().width : w.width();
+            const int height = frame ? frame->rect().height : w.height();
+            const int right = std::max(0, r.left + r.width - width);
+            const int bottom = std::max(0, r.top + r.height - height);
+            if (r.left >= 0 && r.top >= 0 && right == 0 && bottom == 0) continue;
+            const auto designed = std::ranges::find_if(designOverhangs, [&](const Overhang& o) {
+                return o.window == w.name() && o.control.name == c.name() &&
+                       o.control.index == c.index();
+            });
+            if (designed != std::end(designOverhangs) && r.left >= 0 && r.top >= 0 &&
+                designed->right == right && designed->bottom == bottom)
+                continue;
+            found.push_back(nameOf(w, c) + ": " + std::to_string(r.left) + ", " +
+                            std::to_string(r.top) + ", " + std::to_string(r.width) + " x " +
+                            std::to_string(r.height) + " reaches past " +
+                            (frame ? "its frame " + frame->name() : std::string("the window")) +
+                            " of " + std::to_string(width) + " x " + std::to_string(height));
+        }
+        return found;
+    }
+
+    // What the control shows, read and written on the widget alone.
+    static QString shownText(QWidget* w) {
+        if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
+        if (auto* key = dynamic_cast<shell::KeyCapWidget*>(w)) return key->text();
+        if (auto* frame = dynamic_cast<shell::FrameWidget*>(w)) return frame->title();
+        return {};
+    }
+    static void setShownText(QWidget* w, const QString& text) {
+        if (auto* label = qobject_cast<QLabel*>(w)) label->setText(text);
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(text);
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->setText(text);
+        if (auto* key = dynamic_cast<shell::KeyCapWidget*>(w)) key->setText(text);
+        if (auto* frame = dynamic_cast<shell::FrameWidget*>(w)) frame->setTitle(text);
+    }
+    // The widget alone, without its children.
+    static QImage drawn(QWidget* w) {
+        QImage image(w->size(), QImage::Format_ARGB32);
+        image.fill(QColor(255, 0, 255));
+        w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    }
+    static QRect differing(const QImage& a, const QImage& b) {
+        QRect r;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+        return r;
+    }
+
+    // A caption drawn in the face's own colour still tints its smoothed edges a little.
+    static bool near(QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+               std::abs(qBlue(a) - qBlue(b)) < 40;
+    }
+
+    // How a caption stands in its control: from the left or the top, or centred.
+    struct Anchor {
+        bool centredX, centredY;
+    };
+    static Anchor anchorOf(const model::Control& c) {
+        switch (c.kind()) {
+        case model::ControlKind::Button:
+        case model::ControlKind::Key: return {true, true};
+        case model::ControlKind::TextBox: return {false, true};
+        case model::ControlKind::Frame: return {false, false};
+        default: return {c.align() == model::Align::Centre, false};
+        }
+    }
+    // Where the caption may go: inside a border, a bevel or a text box's frame.
+    static QRect innerEdge(QWidget* w, const model::Control& c) {
+        switch (c.kind()) {
+        case model::ControlKind::Button:
+        case model::ControlKind::Key: return w->rect().adjusted(2, 2, -2, -2);
+        case model::ControlKind::TextBox: {
+            const int f = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+            return w->rect().adjusted(f, f, -f, -f);
+        }
+        case model::ControlKind::Frame: return w->rect();
+        default: {
+            // Charts are painted widgets with no frame of their own.
+            const auto* frame = qobject_cast<QFrame*>(w);
+            const int f = frame ? frame->frameWidth() : 0;
+            return w->rect().adjusted(f, f, -f, -f);
+        }
+        }
+    }
+    // Room on every side of a control, for ink that would lie outside it.
+    static constexpr int grow = 24;
+    // The caption's whole ink in the control's own coordinates, found by drawing the control
+    // once with its caption and once without on a control grown on every side, so that nothing
+    // of the ink is cut; empty when it shows nothing.
+    static QRect wholeInk(QWidget* w, const model::Control& c) {
+        const QString text = shownText(w);
+        if (text.trimmed().isEmpty()) return {};
+        const QRect was = w->geometry();
+        w->setGeometry(was.adjusted(-grow, -grow, grow, grow));
+        const QImage with = drawn(w);
+        setShownText(w, QString());
+        const QImage without = drawn(w);
+        setShownText(w, text);
+        w->setGeometry(was);
+        const Anchor a = anchorOf(c);
+        return differing(with, without).translated(a.centredX ? -grow : 0, a.centredY ? -grow : 0);
+    }
+    // The caption's ink as its window draws it, the control at its own size among the others,
+    // in the control's coordinates.
+    static QRect shownInk(QWidget* top, QWidget* w) {
+        const QString text = shownText(w);
+        const QPoint at = w->mapTo(top, QPoint(0, 0));
+        const QRect around =
+            QRect(at, w->size()).adjusted(-grow, -grow, grow, grow).intersected(top->rect());
+        auto window = [&] {
+            QImage image(around.size(), QImage::Format_ARGB32);
+            image.fill(QColor(255, 0, 255));
+            top->render(&image, QPoint(), QRegion(around));
+            return image;
+        };
+        const QImage with = window();
+        setShownText(w, QString());
+        const QImage without = window();
+        setShownText(w, text);
+        return differing(with, without).translated(around.topLeft() - at);
+    }
+};
+
+} // namespace shelltest
