@@ -1,6 +1,8 @@
 // Runs the game's own handlers on the real Qt shell and event loop, starts a game with F1 and
 // compares the stopwatch with the monotonic clock while the machine is busy or the event loop
 // stalls. Prints one "stopwatch ..." line; exits 1 when the stopwatch is off by more than a tick.
+#include "core/form1.h"
+#include "core/pimlet.h"
 #include "services/random.h"
 #include "services/text_files.h"
 #include "shell/look.h"

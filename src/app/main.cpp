@@ -1,4 +1,5 @@
 #include "app/options.h"
+#include "core/pimlet.h"
 #include "services/display.h"
 #include "services/game_folder.h"
 #include "ui/program.h"

@@ -1,7 +1,9 @@
 #include "core/completion.h"
 
 #include "core/game_history.h"
+#include "core/pimlet.h"
 #include "core/stopwatch.h"
+#include "model/desktop.h"
 
 #include <charconv>
 

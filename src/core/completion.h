@@ -1,8 +1,13 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "model/design.h"
 
+#include <cstdint>
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace core {
 

@@ -2,7 +2,10 @@
 
 #include "core/form1.h"
 #include "core/game_history.h"
+#include "core/pimlet.h"
 #include "core/stopwatch.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 
 #include <algorithm>
 

@@ -1,6 +1,13 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "core/letter_shares.h"
+#include "model/colour.h"
+
+#include <cstdint>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace core {
 

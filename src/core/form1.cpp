@@ -1,10 +1,11 @@
 #include "core/form1.h"
 
-#include "core/pimlet.h"
-
 #include "core/countdown.h"
 #include "core/judging.h"
+#include "core/pimlet.h"
 #include "core/stopwatch.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 
 namespace core {
 

@@ -1,5 +1,9 @@
 #include "core/game_history.h"
 
+#include "core/pimlet.h"
+#include "model/names.h"
+#include "model/scheduler.h"
+
 #include <algorithm>
 #include <cstdint>
 

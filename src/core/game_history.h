@@ -1,8 +1,10 @@
 #pragma once
 
-#include "core/pimlet.h"
-
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace core {
 

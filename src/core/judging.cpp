@@ -1,7 +1,11 @@
 #include "core/judging.h"
 
 #include "core/completion.h"
+#include "core/form1.h"
 #include "core/game_history.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 
 namespace core {
 

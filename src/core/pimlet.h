@@ -1,24 +1,30 @@
 #pragma once
 
-#include "core/form1.h"
 #include "core/game_events.h"
 #include "core/game_log.h"
 #include "core/game_state.h"
-#include "model/desktop.h"
-#include "model/scheduler.h"
+#include "core/letter_shares.h"
 #include "services/services.h"
 
-#include <array>
 #include <optional>
 #include <set>
 #include <string>
 
+namespace model {
+class Control;
+class Desktop;
+class Scheduler;
+class Timer;
+class Window;
+struct ControlName;
+struct TimerName;
+} // namespace model
+
 namespace core {
 
-// The share of each letter "a" to "z" in a draw; they add up to 1.
-using LetterShares = std::array<double, 26>;
-
 // Everything a handler works on: the state record, the windows, the timers and the services.
+// A handler includes the headers of what it reaches through it (the desktop, the scheduler, a
+// window's names); this header holds only what the game keeps by value.
 struct Pimlet {
     // Built as { state, ui, timers, services }; what the handlers keep besides starts empty.
     Pimlet(GameState s, model::Desktop& d, model::Scheduler& t, services::Services services)
@@ -27,6 +33,7 @@ struct Pimlet {
     GameState state;
     model::Desktop& ui;
     model::Scheduler& timers;
+    // A bundle of references to the services, kept as it was handed over.
     services::Services sys;
     // Picture files already reported missing: each is named once for the life of the program.
     std::set<std::string> pictureFilesReported;
@@ -40,11 +47,11 @@ struct Pimlet {
     // What the windows beside the game do at its moments; filled in by the program.
     GameEvents events;
 
-    model::Window& form1() { return ui.window(mainWindow::window); }
-    model::Control& form1(model::ControlName control) { return form1().control(control); }
-    model::Timer& timer(model::TimerName name) { return timers.timer(name); }
+    model::Window& form1();
+    model::Control& form1(model::ControlName control);
+    model::Timer& timer(model::TimerName name);
     // "Show" the main window again: to the front and active, so it keeps receiving the keys.
-    void showMain() { ui.show(mainWindow::window); }
+    void showMain();
 };
 
 } // namespace core

@@ -1,6 +1,7 @@
 #include "core/practice.h"
 
 #include "core/countdown.h"
+#include "core/pimlet.h"
 
 #include <algorithm>
 #include <numeric>

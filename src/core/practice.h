@@ -1,11 +1,15 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "core/letter_shares.h"
 #include "services/history.h"
 
 #include <array>
 #include <optional>
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace core {
 

@@ -1,5 +1,10 @@
 #include "core/stopwatch.h"
 
+#include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
+
 namespace core {
 
 namespace {

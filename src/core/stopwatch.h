@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/pimlet.h"
-
 #include <cstdint>
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace core {
 

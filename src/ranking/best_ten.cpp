@@ -1,5 +1,8 @@
 #include "ranking/best_ten.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
+
 namespace ranking {
 
 using namespace model;

@@ -1,7 +1,15 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "model/design.h"
 #include "ranking/rank_file.h"
+
+namespace model {
+class Window;
+} // namespace model
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ranking {
 

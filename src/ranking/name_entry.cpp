@@ -1,6 +1,10 @@
 #include "ranking/name_entry.h"
 
 #include "core/completion.h"
+#include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 #include "ranking/placement.h"
 #include "ranking/rank_file.h"
 #include "ranking/save_failed.h"

@@ -1,5 +1,7 @@
 #include "ranking/placement.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_file.h"

@@ -1,7 +1,11 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "core/game_state.h"
 #include "ranking/rank_file.h"
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ranking {
 

@@ -1,5 +1,10 @@
 #include "ranking/rank_popup.h"
 
+#include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
+
 namespace ranking {
 
 using namespace model;

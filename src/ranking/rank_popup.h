@@ -1,6 +1,10 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "model/design.h"
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ranking {
 

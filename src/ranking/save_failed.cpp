@@ -1,5 +1,8 @@
 #include "ranking/save_failed.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
+
 namespace ranking {
 
 using namespace model;

@@ -1,6 +1,9 @@
 #include "ui/bring_back.h"
 
 #include "core/completion.h"
+#include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
 #include "ranking/name_entry.h"
 #include "ui/hide_restore.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "core/pimlet.h"
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

@@ -1,6 +1,9 @@
 #include "ui/command_menu.h"
 
+#include "core/form1.h"
+#include "core/pimlet.h"
 #include "core/practice.h"
+#include "model/desktop.h"
 #include "ui/function_keys.h"
 #include "ui/statistics_window.h"
 

@@ -1,9 +1,15 @@
 #pragma once
 
-#include "core/pimlet.h"
-
 #include <span>
 #include <string_view>
+
+namespace model {
+struct MouseEvent;
+} // namespace model
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

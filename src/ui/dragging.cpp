@@ -1,5 +1,8 @@
 #include "ui/dragging.h"
 
+#include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
 #include "ui/picture_window.h"
 
 #include <cmath>

@@ -1,6 +1,17 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "core/game_state.h"
+
+#include <cstdint>
+
+namespace model {
+class Window;
+struct MouseEvent;
+} // namespace model
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

@@ -3,6 +3,8 @@
 #include "core/countdown.h"
 #include "core/form1.h"
 #include "core/game_history.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ui/help_about.h"

@@ -1,5 +1,8 @@
 #include "ui/help_about.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
+
 namespace ui {
 
 using namespace model;

@@ -1,6 +1,9 @@
 #include "ui/hide_restore.h"
 
 #include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 
 #include <cmath>
 

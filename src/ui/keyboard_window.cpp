@@ -1,5 +1,8 @@
 #include "ui/keyboard_window.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
+
 #include <cctype>
 
 namespace ui {

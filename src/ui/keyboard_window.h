@@ -1,9 +1,13 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "model/design.h"
 
 #include <string>
 #include <string_view>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

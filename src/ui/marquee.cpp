@@ -1,6 +1,8 @@
 #include "ui/marquee.h"
 
 #include "core/form1.h"
+#include "core/pimlet.h"
+#include "model/desktop.h"
 
 namespace ui {
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "core/pimlet.h"
-
 #include <array>
 #include <string_view>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

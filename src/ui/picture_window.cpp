@@ -1,5 +1,7 @@
 #include "ui/picture_window.h"
 
+#include "core/pimlet.h"
+#include "model/desktop.h"
 #include "services/game_folder.h"
 
 namespace ui {

@@ -1,6 +1,8 @@
 #include "ui/statistics_window.h"
 
+#include "core/pimlet.h"
 #include "core/practice.h"
+#include "model/desktop.h"
 #include "ui/function_keys.h"
 #include "ui/keyboard_window.h"
 

@@ -1,10 +1,21 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "model/design.h"
+#include "services/history.h"
 #include "ui/keyboard_window.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+namespace model {
+class Window;
+} // namespace model
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace ui {
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 #include "services/random.h"
 #include "support/fakes.h"
 

@@ -1,4 +1,5 @@
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "ranking/best_ten.h"
 #include "shell/caption_fit.h"
 #include "shell/look.h"

@@ -1,5 +1,6 @@
 #include "core/completion.h"
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"

@@ -1,4 +1,5 @@
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
 #include "ui/program.h"

@@ -5,6 +5,7 @@
 // ink inside its control as the window really draws it.
 
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "ranking/rank_popup.h"
 #include "shell/painted_controls.h"
 #include "shell/qt_shell.h"

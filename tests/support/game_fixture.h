@@ -2,6 +2,8 @@
 
 #include "core/form1.h"
 #include "core/pimlet.h"
+#include "model/desktop.h"
+#include "model/scheduler.h"
 #include "support/fakes.h"
 #include "ui/command_menu.h"
 
