@@ -7,6 +7,8 @@
 #include "model/desktop.h"
 #include "model/scheduler.h"
 
+#include <algorithm>
+
 namespace core {
 
 using namespace model;
@@ -105,7 +107,10 @@ void installForm1(Pimlet& g) {
     // the windows' commands, wired where the program is put together.
     WindowHandlers& on = g.ui.on(window);
     on.load = [&g] { loadForm1(g); };
-    on.keyPress = [&g](char16_t typed) { judgeKey(g, typed); };
+    // A key is never pressed after the game handles it; one with no stamp was pressed now.
+    on.keyPress = [&g](char16_t typed, KeyMoment pressedAt) {
+        judgeKey(g, typed, std::min(pressedAt.value_or(g.timers.now()), g.timers.now()));
+    };
 }
 
 } // namespace core

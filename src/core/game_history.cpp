@@ -34,16 +34,18 @@ void dropGameLog(Pimlet& g) {
     g.log.keys.clear();
 }
 
-void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed, bool hit) {
+void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed, bool hit,
+                  model::Millis pressedAt) {
     GameLog& log = g.log;
     if (!log.typing || wanted.size() != 1 || wanted[0] < 'a' || wanted[0] > 'z') return;
     if (!hit && log.missesLogged >= maxLoggedMisses) return;
     if (!hit) ++log.missesLogged;
-    const model::Millis now = g.timers.now();
-    const model::Millis since = std::clamp<model::Millis>(now - log.letterShownAt, 0, INT32_MAX);
+    const model::Millis since =
+        std::clamp<model::Millis>(pressedAt - log.letterShownAt, 0, INT32_MAX);
     log.keys.push_back({wanted[0], typed, hit, static_cast<std::int32_t>(since)});
-    // After a hit the next letter is in the centre cell from now on.
-    if (hit) log.letterShownAt = now;
+    // The next letter is the player's to type from the moment this hit was pressed. A key
+    // pressed before the letters were shown (and handled after) starts the next one no earlier.
+    if (hit) log.letterShownAt = std::max(log.letterShownAt, pressedAt);
 }
 
 void keepCompletedGame(Pimlet& g) {

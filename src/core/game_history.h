@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/scheduler.h"
+
 #include <string>
 
 namespace core {
@@ -22,9 +24,13 @@ void installGameHistory(Pimlet& g);
 void beginGameLog(Pimlet& g);
 // F1: whatever an unfinished game logged is dropped.
 void dropGameLog(Pimlet& g);
-// One judged key: the letter the centre cell asked for and what was typed. Keys outside the
-// typing of a game (attract, countdown, after the completion) are not logged.
-void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed, bool hit);
+// One judged key: the letter the centre cell asked for, what was typed and when it was pressed.
+// Its time runs from the letter's start, the press of the hit before it (the first letter's,
+// the moment the letters were shown), to its own press: a game held up between a press and
+// its handling logs the times the player took. Keys outside the typing of a game (attract,
+// countdown, after the completion) are not logged.
+void logKeystroke(Pimlet& g, const std::string& wanted, const std::string& typed, bool hit,
+                  model::Millis pressedAt);
 // The completion: the game is kept and written a moment later, after its results are shown.
 void keepCompletedGame(Pimlet& g);
 // Writes the kept game now, if there is one (its timer, or the program about to end), and

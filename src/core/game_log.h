@@ -12,7 +12,8 @@ namespace core {
 // letters appear to the completion; F1 throws away what an unfinished game left.
 struct GameLog {
     bool typing = false;
-    // When the letter in the centre cell came there.
+    // When the letter in the centre cell became the one to type: the first letter of a game
+    // when the letters were shown, each other one when the hit before it was pressed.
     model::Millis letterShownAt = 0;
     std::vector<services::Keystroke> keys;
     int missesLogged = 0;

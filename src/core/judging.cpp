@@ -87,13 +87,13 @@ std::string textOf(char16_t typed) {
     return text;
 }
 
-void judgeKey(Pimlet& g, char16_t typed) {
+void judgeKey(Pimlet& g, char16_t typed, Millis pressedAt) {
     g.events.letterWithdrawn();
     // An empty entry, before the first letters are drawn, equals no typed character.
     const std::string wanted = letterAt(g.state, g.state.cursor);
     const std::string text = textOf(typed);
     const bool isHit = !wanted.empty() && text == wanted;
-    logKeystroke(g, wanted, text, isHit);
+    logKeystroke(g, wanted, text, isHit, pressedAt);
     if (isHit)
         hit(g);
     else

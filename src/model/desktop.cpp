@@ -366,10 +366,10 @@ void Desktop::keyDown(std::string_view window, const std::string& control, KeyDo
         h->second.keyDown(control, key);
 }
 
-void Desktop::keyPress(std::string_view window, char16_t ch) {
+void Desktop::keyPress(std::string_view window, char16_t ch, KeyMoment pressedAt) {
     if (!accepts(window) || active_ != window) return;
     if (auto h = handlers_.find(window); h != handlers_.end() && h->second.keyPress)
-        h->second.keyPress(ch);
+        h->second.keyPress(ch, pressedAt);
 }
 
 MouseEvent Desktop::mouseEvent(const Window& w, const Surface& s, int button, int shift,

@@ -4,6 +4,7 @@
 #include "model/design.h"
 #include "model/names.h"
 #include "model/picture.h"
+#include "model/scheduler.h"
 
 #include <functional>
 #include <map>
@@ -28,9 +29,19 @@ inline constexpr int leftButton = 1;
 inline constexpr int rightButton = 2;
 inline constexpr int middleButton = 4;
 
+// When a key was pressed, on the scheduler's clock: the moment the window system stamped it,
+// which a busy program may handle a good while later. None for a key with no stamp (a
+// synthetic event's, a test's): it was pressed when it is handled.
+using KeyMoment = std::optional<Millis>;
+
 struct KeyDown {
-    int keyCode = 0;
-    int shift = 0;
+    // The time is most often left out: a test's key, and a key down nothing times.
+    KeyDown(int keyCode = 0, int shift = 0, KeyMoment pressedAt = {})
+        : keyCode(keyCode), shift(shift), pressedAt(pressedAt) {}
+
+    int keyCode;
+    int shift;
+    KeyMoment pressedAt;
 };
 
 // Where a mouse event happened: a control, or the window's bare surface (empty name).
@@ -77,7 +88,7 @@ struct PopupMenu {
 struct WindowHandlers {
     std::function<void()> load;
     std::function<void(const std::string& control, const KeyDown&)> keyDown;
-    std::function<void(char16_t)> keyPress;
+    std::function<void(char16_t, KeyMoment pressedAt)> keyPress;
     std::function<void(const MouseEvent&)> mouseDown;
     std::function<void(const MouseEvent&)> mouseMove;
     std::function<void(const MouseEvent&)> mouseUp;
@@ -277,7 +288,7 @@ public:
     // Input, as the shell (or a test) delivers it. Mouse positions are on the screen, in twips.
     void load(std::string_view name);
     void keyDown(std::string_view window, const std::string& control, KeyDown key);
-    void keyPress(std::string_view window, char16_t ch);
+    void keyPress(std::string_view window, char16_t ch, KeyMoment pressedAt = {});
     void mouseDown(std::string_view window, const Surface& s, int button, int shift, Point screen);
     void mouseMove(std::string_view window, const Surface& s, int buttons, int shift, Point screen);
     void mouseUp(std::string_view window, const Surface& s, int button, int shift, Point screen);

@@ -3,6 +3,7 @@
 #include "model/desktop.h"
 #include "model/scheduler.h"
 #include "services/hand_over.h"
+#include "shell/key_clock.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -45,6 +46,9 @@ public:
 
     // The monotonic clock the scheduler runs on, in ms since the shell started.
     model::Millis now() const { return clock_.elapsed(); }
+    // When the key of an input event stamped so by the window system (0 for none) was pressed,
+    // on that clock: before now by as long as the event waited for the game.
+    model::Millis pressedAt(std::uint64_t stamp) { return keyClock_.pressedAt(stamp, now()); }
 
     // Runs f as one event of the game: ticks that are already due go first, then f, then the
     // changes reach the widgets and the timer is set to the next due tick.
@@ -94,6 +98,7 @@ private:
     model::Desktop& desktop_;
     model::Scheduler& scheduler_;
     QElapsedTimer clock_;
+    KeyClock keyClock_;
     QTimer timer_;
     model::Millis armedFor_ = -1; // the due time the timer is set to
     std::map<std::string, QPointer<ShellWindow>, std::less<>> windows_;

@@ -544,13 +544,15 @@ void ShellWindow::pointerTaken() {
 
 void ShellWindow::keyDown(const std::string& control, QKeyEvent* e) {
     if (!attached_) return;
-    const model::KeyDown key{virtualKey(e), shiftBits(e->modifiers())};
+    const model::KeyDown key{virtualKey(e), shiftBits(e->modifiers()),
+                             shell_.pressedAt(e->timestamp())};
     shell_.deliver([&] { shell_.desktop().keyDown(name_, control, key); });
 }
 
 void ShellWindow::keyPressEvent(QKeyEvent* e) {
     if (!attached_) return;
-    const model::KeyDown key{virtualKey(e), shiftBits(e->modifiers())};
+    const model::KeyDown key{virtualKey(e), shiftBits(e->modifiers()),
+                             shell_.pressedAt(e->timestamp())};
     // Typed characters, also Enter, Backspace, Escape and auto-repeat; none with Alt held,
     // which makes a menu key of it on the desktop.
     const QString text = e->modifiers() & Qt::AltModifier ? QString() : e->text();
@@ -559,7 +561,7 @@ void ShellWindow::keyPressEvent(QKeyEvent* e) {
     shell_.deliver([&] {
         shell_.desktop().keyDown(name_, "", key);
         for (QChar ch : text)
-            shell_.desktop().keyPress(name_, ch.unicode());
+            shell_.desktop().keyPress(name_, ch.unicode(), key.pressedAt);
     });
 }
 

@@ -4,8 +4,10 @@
 #include "support/game_fixture.h"
 #include "ui/function_keys.h"
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -83,6 +85,53 @@ TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCam
     EXPECT_EQ(g.maxCombo, 48);
     EXPECT_EQ(g.tenths, game.state.elapsedTenths);
     EXPECT_EQ(g.tenths, 14); // 1.455 s of typing: 14 ticks of the stopwatch
+}
+
+TEST_F(GameHistory, EachKeyIsTimedFromItsOwnPressHoweverLateTheGameHandlesIt) {
+    startTyping();
+    const model::Millis shown = timers.now();
+    // Each key pressed `gap` after the one before; around a held key the game stands still
+    // from 100 ms before its press to 200 ms after it (a slow disk, a busy machine), and the
+    // keys pressed meanwhile are handled at once after that.
+    struct Key {
+        model::Millis gap;
+        bool hit;
+        bool held;
+    };
+    const Key keys[] = {
+        {250, true, true},  {180, true, false},  {140, false, true}, {90, true, false},
+        {320, false, true}, {60, true, false},   {500, true, true},  {10, true, true},
+        {75, true, false},  {400, false, false},
+    };
+    model::Millis pressed = shown;
+    model::Millis handled = shown;
+    model::Millis letterSince = shown;
+    std::vector<model::Millis> expected;
+    for (const Key& k : keys) {
+        pressed += k.gap;
+        handled = std::max(handled, pressed + (k.held ? 200 : 0));
+        advance(handled - timers.now());
+        const std::string letter = game.state.letters[game.state.cursor];
+        ui.keyPress(ui.activeWindow(), static_cast<char16_t>(k.hit ? letter[0] : '#'), pressed);
+        expected.push_back(pressed - letterSince);
+        if (k.hit) letterSince = pressed;
+    }
+    finish();
+    const model::Millis completed = timers.now();
+    advance(core::historyDelayMs);
+
+    ASSERT_EQ(stored().size(), 1u);
+    const services::GameRecord& g = stored()[0];
+    ASSERT_GE(g.keys.size(), std::size(keys));
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(g.keys[i].hit, keys[i].hit) << "key " << i;
+        EXPECT_EQ(g.keys[i].ms, expected[i]) << "key " << i;
+    }
+    EXPECT_EQ(g.keys[std::size(keys)].ms, completed - letterSince)
+        << "a key with no time of its own was pressed when it was handled";
+    // The stopwatch counts its ticks as ever, up to the completing key's handling.
+    EXPECT_EQ(g.tenths, (completed - shown) / 100);
+    EXPECT_EQ(g.misses, 3);
 }
 
 TEST_F(GameHistory, KeysBeforeTheLettersAppearAreCountedInTheGameButNotLogged) {

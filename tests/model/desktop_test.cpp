@@ -56,7 +56,7 @@ protected:
         main.controls = {cell};
         desktop.addDesign(main);
         WindowHandlers& h = desktop.on(mainWindow);
-        h.keyPress = [this](char16_t c) { typed += c; };
+        h.keyPress = [this](char16_t c, model::KeyMoment) { typed += c; };
         h.mouseDown = [this](const MouseEvent& e) { mice.push_back(e); };
         h.mouseMove = [this](const MouseEvent& e) { mice.push_back(e); };
         desktop.on(dialogWindow).closed = [this] { ++closes; };

@@ -6,7 +6,10 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,10 @@ protected:
         desktop.addDesign(w);
         WindowHandlers& h = desktop.on(form1);
         h.keyDown = [this](const std::string&, const KeyDown& k) { keys.push_back(k.keyCode); };
-        h.keyPress = [this](char16_t c) { typed += c; };
+        h.keyPress = [this](char16_t c, KeyMoment at) {
+            typed += c;
+            pressed.push_back(at);
+        };
         shell.deliver([&] { desktop.show(form1); });
     }
     ~Shell() override { QApplication::processEvents(); }
@@ -46,6 +52,7 @@ protected:
     shell::QtShell shell;
     std::vector<int> keys;
     std::u16string typed;
+    std::vector<KeyMoment> pressed;
 };
 
 // Records the order of the label's paints and of the work queued after a frame.
@@ -127,6 +134,33 @@ TEST_F(Shell, KeysOnTheMainWindowReachTheHandlers) {
     QApplication::sendEvent(form, &enter);
     EXPECT_EQ(keys, (std::vector<int>{112, 'A', 13}));
     EXPECT_EQ(typed, u"a\r");
+}
+
+TEST_F(Shell, EachCharacterCarriesTheMomentItsKeyWasPressedNotWhenItWasHandled) {
+    QWidget* form = shell.widget(form1);
+    desktop.userActivated(form1);
+    const auto press = [&](std::uint64_t stamp) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        key.setTimestamp(stamp);
+        QApplication::sendEvent(form, &key);
+    };
+    press(5000);
+    // The game held up for 500 ms: the three keys pressed meanwhile are handled at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const Millis handled = shell.now();
+    for (const std::uint64_t stamp : {5020, 5320, 5470})
+        press(stamp);
+    QKeyEvent unstamped(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b");
+    QApplication::sendEvent(form, &unstamped);
+
+    ASSERT_EQ(pressed.size(), 5u);
+    for (const KeyMoment& at : pressed)
+        ASSERT_TRUE(at);
+    EXPECT_EQ(*pressed[1] - *pressed[0], 20);
+    EXPECT_EQ(*pressed[2] - *pressed[1], 300);
+    EXPECT_EQ(*pressed[3] - *pressed[2], 150);
+    EXPECT_LE(*pressed[1], handled - 400) << "pressed while the game was held up";
+    EXPECT_GE(*pressed[4], handled) << "a key with no stamp was pressed when it was handled";
 }
 
 TEST_F(Shell, TimerTicksAreDeliveredByTheEventLoop) {
