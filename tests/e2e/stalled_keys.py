@@ -1,0 +1,118 @@
+#!/usr/bin/python3
+"""Plays one whole game of the real Pimlet with the game held up around some of its keys: the
+letters are read off the on-screen keyboard and typed with XTEST at moments of its own choosing,
+now and then a digit (a miss); around every third key the game is stopped (SIGSTOP) from 100 ms
+before the press to 200 ms after it, as a slow disk or a busy machine holds a program up, so
+that the key waits in the game's queue. Prints one line per key: what was typed, 1 for a hit
+or 0 for a miss, and the moment of the press in ms of the monotonic clock.
+
+Usage: stalled_keys.py GAME_PID KEYBOARD_WINDOW_ID
+"""
+import ctypes
+import os
+import signal
+import sys
+import time
+
+from play_game import grab, lit_letters
+
+LETTERS = 51
+GAPS = [0.43, 0.37, 0.52, 0.41, 0.46]  # from one press to the next, seconds
+HELD_BEFORE, HELD_AFTER = 0.1, 0.2
+
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+def now():
+    return time.clock_gettime(time.CLOCK_MONOTONIC)
+
+
+def until(moment):
+    """Sleeps to the moment, the last stretch spinning."""
+    while True:
+        left = moment - now()
+        if left <= 0:
+            return
+        time.sleep(left - 0.002 if left > 0.003 else 0)
+
+
+def on_millisecond(moment):
+    """Waits to the moment and on to the first quarter of a millisecond after it: the X server
+    stamps its events in whole milliseconds of the same clock, so that a press there is stamped
+    with the millisecond it was made in, whatever the server's delay of a few microseconds."""
+    until(moment)
+    while not 0.15 <= (now() * 1000) % 1 <= 0.4:
+        pass
+
+
+class Keys:
+    def __init__(self):
+        self.display = x11.XOpenDisplay(None)
+        if not self.display:
+            sys.exit("FAIL: no X display")
+
+    def press(self, key):
+        code = x11.XKeysymToKeycode(self.display, x11.XStringToKeysym(key.encode()))
+        before = now()
+        xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        x11.XFlush(self.display)
+        at = (before + now()) / 2
+        xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        x11.XFlush(self.display)
+        return at
+
+
+def next_letter(window, typed):
+    deadline = now() + 5
+    while True:
+        lit = lit_letters(grab(window))
+        if len(lit) == 1:
+            return lit[0]
+        if now() > deadline:
+            sys.exit(f"FAIL: after {typed!r} the keyboard lights {lit}, not one key")
+        time.sleep(0.05)
+
+
+def main():
+    pid, window = int(sys.argv[1]), sys.argv[2]
+    keys = Keys()
+    typed, lines = "", []
+    last = now()
+    n = hits = 0
+    try:
+        while hits < LETTERS:
+            letter = next_letter(window, typed)
+            miss = n % 6 == 4
+            held = n % 3 == 1
+            key = "7" if miss else letter
+            # Time enough after the last press for the game to judge it and light the next key.
+            target = max(last + GAPS[n % len(GAPS)], now() + HELD_BEFORE + 0.01)
+            if held:
+                until(target - HELD_BEFORE)
+                os.kill(pid, signal.SIGSTOP)
+            on_millisecond(target)
+            last = keys.press(key)
+            if held:
+                until(last + HELD_AFTER)
+                os.kill(pid, signal.SIGCONT)
+            lines.append(f"{key} {0 if miss else 1} {last * 1000:.3f}")
+            typed += "" if miss else letter
+            hits += 0 if miss else 1
+            n += 1
+            time.sleep(0.12)  # the game judges the key and repaints before the next look
+    finally:
+        os.kill(pid, signal.SIGCONT)  # a game left stopped would outlive the test
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()
