@@ -58,14 +58,27 @@ std::optional<std::string> environment(const char* name) {
     return qEnvironmentVariable(name).toStdString();
 }
 
+// A folder named by a variable, as the system spells it. Windows keeps its variables in UTF-16:
+// read through the ANSI code page, a user name in letters it lacks (山田 on a Windows of a
+// Western language) or read as if it were in it (UTF-8 bytes one by one) names another folder.
+// A Unix path is bytes, taken as they are.
+std::optional<std::filesystem::path> environmentPath(const char* name) {
+    if (!qEnvironmentVariableIsSet(name)) return std::nullopt;
+#ifdef _WIN32
+    return std::filesystem::path(qEnvironmentVariable(name).toStdWString());
+#else
+    return std::filesystem::path(qgetenv(name).toStdString());
+#endif
+}
+
 services::FolderEnvironment folderEnvironment() {
     const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdU16String();
 #ifdef _WIN32
-    const auto home = environment("APPDATA");
-    return {std::filesystem::current_path(), program / "share" / "pimlet", home, std::nullopt};
+    return {std::filesystem::current_path(), program / "share" / "pimlet",
+            environmentPath("APPDATA"), std::nullopt};
 #else
     return {std::filesystem::current_path(), program.parent_path() / "share" / "pimlet",
-            environment("XDG_DATA_HOME"), environment("HOME")};
+            environmentPath("XDG_DATA_HOME"), environmentPath("HOME")};
 #endif
 }
 

@@ -16,9 +16,9 @@ bool isGameFolder(const fs::path& folder) {
 
 fs::path dataFolder(const FolderEnvironment& env) {
     // A relative XDG_DATA_HOME is invalid and ignored, as the base directory rules say.
-    if (env.dataHome && !env.dataHome->empty() && fs::path(*env.dataHome).is_absolute())
-        return fs::path(*env.dataHome) / "pimlet";
-    if (env.home && !env.home->empty()) return fs::path(*env.home) / ".local" / "share" / "pimlet";
+    if (env.dataHome && !env.dataHome->empty() && env.dataHome->is_absolute())
+        return *env.dataHome / "pimlet";
+    if (env.home && !env.home->empty()) return *env.home / ".local" / "share" / "pimlet";
     return {};
 }
 

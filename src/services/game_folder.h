@@ -26,8 +26,10 @@ struct GameFolder {
 struct FolderEnvironment {
     std::filesystem::path workingDirectory;
     std::filesystem::path installedShare; // <prefix>/share/pimlet beside the program
-    std::optional<std::string> dataHome;  // XDG_DATA_HOME
-    std::optional<std::string> home;      // HOME
+    // As the system spells them: on Windows from its UTF-16, never through the ANSI code page,
+    // which has no letters for a user name of another script.
+    std::optional<std::filesystem::path> dataHome; // XDG_DATA_HOME, or APPDATA on Windows
+    std::optional<std::filesystem::path> home;     // HOME
 };
 
 // Decides the folder and, for the data folder, makes it and gives it the installed first

@@ -5,10 +5,12 @@
 # letters are read off the keyboard window and typed, a name of kanji, half-width katakana and
 # Latin letters goes into the name entry, and the ranking file must then hold 101 lines in code
 # page 932 with CR LF ends, the name first. A second start then hands over to the game.
+# The Windows user is 山田 and the zip is unpacked in a folder of kana and a space, so that
+# every path the game takes from Windows holds letters of no Western code page.
 #   wine_game.sh ZIP WINEPREFIX
 source "$(dirname "$0")/lib.sh"
 zip=$1
-export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER=山田
 [ -f "$zip" ] || fail "no $zip: tools/build-windows.sh makes it"
 here=$(dirname "$0")
 
@@ -17,22 +19,23 @@ start_window_manager openbox
 
 folder=$(mktemp -d)
 at_exit "rm -rf '$folder'"
-unzip -q "$zip" -d "$folder"
-game=$(echo "$folder"/pimlet-*)
+mkdir "$folder/ゲーム フォルダ"
+unzip -q "$zip" -d "$folder/ゲーム フォルダ"
+game=$(echo "$folder/ゲーム フォルダ"/pimlet-*)
 # A prefix of the build's own, made once; the game's data folder in it starts empty.
 mkdir -p "$WINEPREFIX"
 (
   flock 9
-  [ -e "$WINEPREFIX/.made" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
+  [ -e "$WINEPREFIX/.made" ] && [ -d "$WINEPREFIX/drive_c/users/山田" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
 ) 9>"$WINEPREFIX.lock"
-data="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/pimlet"
+data="$WINEPREFIX/drive_c/users/山田/AppData/Roaming/pimlet"
 rm -rf "$data"
 
 (cd "$game" && exec wine pimlet.exe >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
 at_exit "wineserver -k"
 main_window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
   fail "the main window did not open under wine"
-[ -f "$data/pimlet.log" ] || fail "no first ranking in %APPDATA%\\pimlet"
+[ -f "$data/pimlet.log" ] || fail "no first ranking in %APPDATA%\\pimlet: $(ls -R "$WINEPREFIX/drive_c/users")"
 # Wine takes the focus when the window manager activates the window, not when the X server
 # moves the focus alone, and a moment later: then a key may follow.
 focus_main_under_wine() {
@@ -62,6 +65,12 @@ done
 log=$data/pimlet.log
 lines=$(wc -l <"$log")
 [ "$lines" -eq 101 ] || fail "the ranking file has $lines lines"
+# The history and the ranking's lock beside it, and no folder of another name.
+for file in pimlet.sqlite .pimlet.log.lock; do
+  [ -f "$data/$file" ] || fail "no $file in %APPDATA%\\pimlet: $(ls -A "$data")"
+done
+made=$(find "$WINEPREFIX/drive_c/users" -type d -name pimlet)
+[ "$made" == "$data" ] || fail "the game's folders are: $made"
 crlf=$(grep -c $'\r$' "$log")
 [ "$crlf" -eq 101 ] || fail "only $crlf lines end CR LF"
 # 山田 is 8E 52 93 63 and ﾀﾛｳ C0 DB B3 in code page 932.

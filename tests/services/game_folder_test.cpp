@@ -63,4 +63,21 @@ TEST_F(GameFolderTest, XdgDataHomeWinsWhenItIsAbsolute) {
     EXPECT_EQ(chooseGameFolder(env).files, root / "home" / ".local" / "share" / "pimlet");
 }
 
+// The folder keeps the letters of the player's own name: on Windows a path that went through
+// the ANSI code page would name another folder.
+TEST_F(GameFolderTest, TheDataHomeIsUsedLetterForLetter) {
+    for (const char8_t* name : {u8"山田", u8"ゲーム フォルダ", u8"ﾀﾛｳ"}) {
+        const fs::path home = root / name / "AppData" / "Roaming";
+        env.dataHome = home;
+        const auto folder = chooseGameFolder(env);
+        EXPECT_EQ(folder.files, home / "pimlet");
+        EXPECT_TRUE(fs::exists(home / "pimlet" / "pimlet.log"));
+        // On the disk under that name, and under no other.
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(root))
+            found = found || entry.path().filename().u8string() == name;
+        EXPECT_TRUE(found) << reinterpret_cast<const char*>(name);
+    }
+}
+
 } // namespace
