@@ -29,7 +29,7 @@ mkdir -p "$WINEPREFIX"
   [ -e "$WINEPREFIX/.made" ] && [ -d "$WINEPREFIX/drive_c/users/山田" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
 ) 9>"$WINEPREFIX.lock"
 data="$WINEPREFIX/drive_c/users/山田/AppData/Roaming/pimlet"
-rm -rf "$data"
+rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/pimlet
 
 (cd "$game" && exec wine pimlet.exe >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
 at_exit "wineserver -k"
