@@ -4,6 +4,7 @@
 #include "core/pimlet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <string>
 
@@ -20,33 +21,44 @@ PracticeInput practiceInput(const services::Statistics& s) {
 }
 
 LetterShares practiceShares(const PracticeInput& in) {
-    long long keystrokes = 0, misses = 0;
-    for (const PracticeInput::Letter& l : in.letters) {
-        keystrokes += l.keystrokes;
-        misses += l.misses;
+    // Figures as a game could have made them, whatever the input holds.
+    std::array<PracticeInput::Letter, 26> letters = in.letters;
+    double keystrokes = 0, misses = 0;
+    for (PracticeInput::Letter& l : letters) {
+        l.keystrokes = std::max<std::int64_t>(l.keystrokes, 0);
+        l.misses = std::clamp<std::int64_t>(l.misses, 0, l.keystrokes);
+        keystrokes += static_cast<double>(l.keystrokes);
+        misses += static_cast<double>(l.misses);
     }
-    const double playerMissRate =
-        keystrokes > 0 ? static_cast<double>(misses) / static_cast<double>(keystrokes) : 0;
+    const double playerMissRate = keystrokes > 0 ? misses / keystrokes : 0;
     const double k = practiceSmoothing;
 
     LetterShares weights{};
     for (std::size_t letter = 0; letter < weights.size(); ++letter) {
-        const PracticeInput::Letter& f = in.letters[letter];
-        const double missFactor = playerMissRate > 0 ? (f.misses + k * playerMissRate) /
-                                                           (f.keystrokes + k) / playerMissRate
-                                                     : 1;
-        const int hits = f.keystrokes - f.misses;
-        const double slowness = f.medianHitMs && in.playerMedianHitMs && *in.playerMedianHitMs > 0
+        const PracticeInput::Letter& f = letters[letter];
+        const auto pressed = static_cast<double>(f.keystrokes);
+        const auto missed = static_cast<double>(f.misses);
+        const double missFactor =
+            playerMissRate > 0 ? (missed + k * playerMissRate) / (pressed + k) / playerMissRate : 1;
+        const double hits = pressed - missed;
+        const double slowness = f.medianHitMs && *f.medianHitMs >= 0 && in.playerMedianHitMs &&
+                                        *in.playerMedianHitMs > 0
                                     ? static_cast<double>(*f.medianHitMs) / *in.playerMedianHitMs
                                     : 1;
         const double timeFactor = (hits * slowness + k) / (hits + k);
         weights[letter] = (missFactor + timeFactor) / 2;
     }
     const double total = std::accumulate(weights.begin(), weights.end(), 0.0);
+    // A weight that is no finite positive number, which no history of the game gives, leaves
+    // nothing to weigh by: the even draw of F1.
+    const bool sane =
+        std::isfinite(total) && std::all_of(weights.begin(), weights.end(),
+                                            [](double w) { return std::isfinite(w) && w > 0; });
     LetterShares shares{};
     for (std::size_t letter = 0; letter < shares.size(); ++letter)
         shares[letter] =
-            evenPartOfPractice / 26 + (1 - evenPartOfPractice) * weights[letter] / total;
+            sane ? evenPartOfPractice / 26 + (1 - evenPartOfPractice) * weights[letter] / total
+                 : 1.0 / 26;
     return shares;
 }
 

@@ -4,6 +4,7 @@
 #include "services/history.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,8 @@ inline constexpr double evenPartOfPractice = 1.0 / 3;
 // What the draw weighs the letters by, and nothing else of the stored figures.
 struct PracticeInput {
     struct Letter {
-        int keystrokes = 0; // keys pressed while the letter was wanted
-        int misses = 0;     // of those, the misses
+        std::int64_t keystrokes = 0; // keys pressed while the letter was wanted
+        std::int64_t misses = 0;     // of those, the misses
         std::optional<int> medianHitMs;
     };
     std::array<Letter, 26> letters{}; // "a" first

@@ -46,9 +46,9 @@ struct PlayedGame {
 
 // What the stored games say about one letter.
 struct KeyFigure {
-    int keystrokes = 0;  // keys pressed while this letter was wanted
-    int misses = 0;      // of those, the misses
-    double missRate = 0; // misses / keystrokes; 0 when it was never wanted
+    std::int64_t keystrokes = 0; // keys pressed while this letter was wanted
+    std::int64_t misses = 0;     // of those, the misses, never more than the keystrokes
+    double missRate = 0;         // misses / keystrokes; 0 when it was never wanted
     std::optional<int> medianHitMs;
 };
 

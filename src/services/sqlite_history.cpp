@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
 namespace services {
@@ -77,6 +78,16 @@ constexpr Migration migrations[] = {
     // statistics costs the same with a hundred games as with a hundred thousand. Every game
     // stored before is kept, as a standard game with its keys counted.
     {2, R"sql(
+        -- A game whose time breaks the rule of the new table (a first history written past
+        -- its checks) is dropped, its keys with it and out of the letters' counts, so that
+        -- the rest of the history is kept instead of the step failing at every store.
+        UPDATE letter_totals SET keystrokes = keystrokes - d.n, misses = misses - d.m
+            FROM (SELECT wanted, count(*) AS n, sum(1 - hit) AS m FROM keystrokes
+                  WHERE game IN (SELECT id FROM games WHERE NOT (tenths >= 0))
+                  GROUP BY wanted) AS d
+            WHERE letter_totals.wanted = d.wanted;
+        DELETE FROM keystrokes WHERE game IN (SELECT id FROM games WHERE NOT (tenths >= 0));
+        DELETE FROM games WHERE NOT (tenths >= 0);
         CREATE TABLE games_kept (
             id INTEGER PRIMARY KEY,
             played_at INTEGER NOT NULL,
@@ -258,6 +269,14 @@ bool damaging(int code) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A step of the migration that fails on what the file holds, not on the disk or another
+// copy of the game, would fail the same way at every try.
+bool failsForGood(int code) {
+    const int primary = code & 0xFF;
+    return damaging(code) || primary == SQLITE_CONSTRAINT || primary == SQLITE_MISMATCH ||
+           primary == SQLITE_TOOBIG || primary == SQLITE_RANGE;
+}
+
 class Statement {
 public:
     Statement() = default;
@@ -289,6 +308,10 @@ int letterOf(const std::string& text) {
     return text.size() == 1 && text[0] >= 'a' && text[0] <= 'z' ? text[0] - 'a' : -1;
 }
 
+// More keys than any player could press in a life of playing, and far from overflowing a sum
+// of 26 of them.
+constexpr std::int64_t maxStoredCount = std::int64_t{1} << 48;
+
 // Times in ms with how many hits took each, from the quickest up.
 using HitTimes = std::vector<std::pair<int, std::int64_t>>;
 
@@ -313,6 +336,17 @@ std::optional<int> medianOf(const HitTimes& times) {
         if (next == 2) break;
     }
     return static_cast<int>((sum + 1) / 2);
+}
+
+// A count or a time as the game could have written it: a file someone else wrote, or a damaged
+// one, may hold anything, and a negative count or one past what an int holds would make the
+// figures and the draw nonsense.
+std::int64_t countIn(sqlite3_stmt* s, int column, std::int64_t most = maxStoredCount) {
+    return std::clamp<std::int64_t>(sqlite3_column_int64(s, column), 0, most);
+}
+
+int intIn(sqlite3_stmt* s, int column) {
+    return static_cast<int>(countIn(s, column, std::numeric_limits<int>::max()));
 }
 
 std::string columnText(sqlite3_stmt* s, int column) {
@@ -545,8 +579,15 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
         const auto now = c.integer("PRAGMA user_version");
         Outcome seen = now ? c.checkSchema(*now) : outcome();
         bool ok = seen == Outcome::Done;
+        // The games the second step drops, told once it is done.
+        std::optional<long long> dropped = 0;
+        if (ok && *now == 1)
+            ok = (dropped = c.integer("SELECT count(*) FROM games WHERE NOT (tenths >= 0)"))
+                     .has_value();
+        bool migrating = ok;
         for (const Migration& m : migrations)
             if (ok && m.to > *now) ok = c.exec(m.sql);
+        migrating = migrating && !ok;
         if (ok)
             ok = c.exec(("PRAGMA user_version = " + std::to_string(schemaVersion)).c_str()) &&
                  c.exec("COMMIT");
@@ -556,8 +597,19 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
             sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
             c.code = code;
             c.error = error;
-            return seen != Outcome::Done ? seen : outcome();
+            if (seen != Outcome::Done) return seen;
+            // Moved aside like a damaged file rather than tried again and again.
+            if (migrating && failsForGood(code)) {
+                c.error = "it could not be brought to this version (" + error + ")";
+                return Outcome::Damaged;
+            }
+            return outcome();
         }
+        if (dropped && *dropped > 0)
+            diagnostics_.warn("the history " + file_.filename().string() + " held " +
+                              std::to_string(*dropped) + (*dropped == 1 ? " game" : " games") +
+                              " with a time no game has; dropped as it was brought to this "
+                              "version");
     }
     const bool prepared =
         c.prepare(c.insertGame, gameInsert) && c.prepare(c.insertKey, keyInsert) &&
@@ -686,7 +738,7 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
 
     sqlite3_stmt* counts = c.counts->fresh();
     while ((rc = sqlite3_step(counts)) == SQLITE_ROW) {
-        const int n = sqlite3_column_int(counts, 1);
+        const int n = std::min(intIn(counts, 1), std::numeric_limits<int>::max() - s.games);
         s.games += n;
         if (columnText(counts, 0) == kindName(GameKind::Practice)) s.practiceGames += n;
     }
@@ -699,13 +751,12 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
             PlayedGame p;
             p.playedAt = sqlite3_column_int64(recent, 0);
             if (columnText(recent, 1) == kindName(GameKind::Practice)) p.kind = GameKind::Practice;
-            p.tenths = sqlite3_column_int(recent, 2);
-            p.misses = sqlite3_column_int(recent, 3);
-            p.maxCombo = sqlite3_column_int(recent, 4);
-            p.keystrokes = sqlite3_column_int(recent, 5);
-            p.hits = sqlite3_column_int(recent, 6);
-            if (sqlite3_column_type(recent, 7) != SQLITE_NULL)
-                p.bestSoFar = sqlite3_column_int(recent, 7);
+            p.tenths = intIn(recent, 2);
+            p.misses = intIn(recent, 3);
+            p.maxCombo = intIn(recent, 4);
+            p.keystrokes = intIn(recent, 5);
+            p.hits = std::min(intIn(recent, 6), p.keystrokes);
+            if (sqlite3_column_type(recent, 7) != SQLITE_NULL) p.bestSoFar = intIn(recent, 7);
             s.recent.push_back(p);
         }
         ok = c.done(rc);
@@ -731,9 +782,11 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
             const int letter = letterOf(columnText(letters, 0));
             if (letter < 0) continue;
             KeyFigure& k = s.keys[static_cast<std::size_t>(letter)];
-            k.keystrokes = sqlite3_column_int(letters, 1);
-            k.misses = sqlite3_column_int(letters, 2);
-            k.missRate = k.keystrokes ? static_cast<double>(k.misses) / k.keystrokes : 0;
+            k.keystrokes = countIn(letters, 1);
+            k.misses = std::min(countIn(letters, 2), k.keystrokes);
+            k.missRate = k.keystrokes
+                             ? static_cast<double>(k.misses) / static_cast<double>(k.keystrokes)
+                             : 0;
             s.keystrokes += k.keystrokes;
             hits += k.keystrokes - k.misses;
         }
@@ -749,8 +802,8 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         while ((rc = sqlite3_step(times)) == SQLITE_ROW) {
             const int letter = letterOf(columnText(times, 0));
             if (letter < 0) continue;
-            const int ms = sqlite3_column_int(times, 1);
-            const std::int64_t n = sqlite3_column_int64(times, 2);
+            const int ms = intIn(times, 1);
+            const std::int64_t n = countIn(times, 2);
             letters[static_cast<std::size_t>(letter)].push_back({ms, n});
             all.push_back({ms, n});
         }
@@ -765,8 +818,8 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         sqlite3_stmt* slips = c.slips->fresh();
         while ((rc = sqlite3_step(slips)) == SQLITE_ROW) {
             const std::string wanted = columnText(slips, 0);
-            s.slips.push_back({wanted.empty() ? '?' : wanted[0], columnText(slips, 1),
-                               sqlite3_column_int(slips, 2)});
+            s.slips.push_back(
+                {wanted.empty() ? '?' : wanted[0], columnText(slips, 1), intIn(slips, 2)});
         }
         ok = c.done(rc);
     }
@@ -778,7 +831,7 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         const auto shown = std::count_if(s.slips.begin(), s.slips.end(),
                                          [last](const Slip& p) { return p.count == last; });
         if (rc == SQLITE_ROW)
-            s.slipsTiedWithLast = sqlite3_column_int(ties, 0) - static_cast<int>(shown);
+            s.slipsTiedWithLast = std::max(0, intIn(ties, 0) - static_cast<int>(shown));
         ok = rc == SQLITE_ROW || c.fail(rc);
     }
 

@@ -93,6 +93,44 @@ TEST(PracticeShares, FollowTheMissesAndTheSlownessOfEachLetterSmoothedWithAFloor
     }
 }
 
+TEST(PracticeShares, StayFiniteAndAboveTheFloorWhateverTheFiguresSay) {
+    using L = core::PracticeInput::Letter;
+    constexpr std::int64_t huge = std::int64_t{1} << 31;
+    struct Case {
+        const char* name;
+        L all;
+        std::map<char, L> own;
+        // The letters' largest share: a hostile row takes no more than its fair part.
+        double most;
+    };
+    const Case cases[] = {
+        {"negative keystrokes", {100, 5, 300}, {{'z', {-10, 0, 300}}}, 0.04},
+        {"more misses than keys", {100, 5, 300}, {{'q', {10, 40, 300}}}, 0.2},
+        {"negative misses", {100, 5, 300}, {{'q', {10, -40, 300}}}, 0.04},
+        {"counts near 2^31",
+         {100, 5, 300},
+         {{'a', {huge - 1, 10, 300}}, {'b', {huge, huge, 0}}},
+         0.7},
+        {"a negative median", {100, 5, 300}, {{'c', {100, 5, -300}}}, 0.04},
+        {"every letter pressed minus ten times", {-10, 0, std::nullopt}, {}, even + 1e-12},
+    };
+    for (const Case& c : cases) {
+        core::PracticeInput in;
+        for (std::size_t i = 0; i < 26; ++i) {
+            const auto it = c.own.find(letters[i]);
+            in.letters[i] = it == c.own.end() ? c.all : it->second;
+        }
+        in.playerMedianHitMs = 300;
+        const core::LetterShares s = core::practiceShares(in);
+        EXPECT_NEAR(std::accumulate(s.begin(), s.end(), 0.0), 1.0, 1e-9) << c.name;
+        for (const double x : s) {
+            EXPECT_TRUE(std::isfinite(x)) << c.name;
+            EXPECT_GE(x, floorShare - 1e-12) << c.name;
+            EXPECT_LE(x, c.most) << c.name;
+        }
+    }
+}
+
 TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
     core::LetterShares s{};
     s.fill(0.5 / 24);

@@ -386,6 +386,101 @@ TEST_F(History, AHistoryOfTheFirstSchemaClimbsToTheNewOneWithEveryGame) {
     EXPECT_TRUE(diagnostics.lines.empty());
 }
 
+TEST_F(History, AFirstSchemaGameThatBreaksARuleOfTheNewOneIsDroppedWithItsKeysAndTold) {
+    writeFirstSchemaHistory(file);
+    {
+        // A time no game has, written past the first schema's own check.
+        sqlite3* db = nullptr;
+        sqlite3_open(file.string().c_str(), &db);
+        ASSERT_EQ(sqlite3_exec(db, R"sql(
+            PRAGMA ignore_check_constraints = 1;
+            INSERT INTO games VALUES (4, 1766000300, -5, 1, 2, 250);
+            INSERT INTO keystrokes VALUES (4, 0, 'a', 's', 0, 10), (4, 1, 'a', 'a', 1, 900),
+                                          (4, 2, 'c', 'c', 1, 90);
+        )sql",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    SqliteHistory store(file, diagnostics);
+    ASSERT_TRUE(store.record(game(200, {{'b', "b", 9}})));
+    const auto s = store.statistics();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(sqlInteger(file, "PRAGMA user_version"), SqliteHistory::schemaVersion);
+    EXPECT_EQ(s->games, 4); // the three kept and the new one
+    EXPECT_EQ(timesOf(*s), (std::vector<int>{300, 250, 280, 200}));
+    EXPECT_EQ(s->keystrokes, 9);
+    EXPECT_EQ(key(*s, 'a').keystrokes, 4);
+    EXPECT_EQ(key(*s, 'a').misses, 1);
+    EXPECT_EQ(key(*s, 'c').keystrokes, 0);
+    EXPECT_EQ(key(*s, 'a').medianHitMs, 200);
+    ASSERT_EQ(diagnostics.lines.size(), 1u);
+    EXPECT_NE(diagnostics.lines[0].find("1 game with a time no game has"), std::string::npos)
+        << diagnostics.lines[0];
+    // Told once: the next store finds a history of this version.
+    ASSERT_TRUE(store.record(game(210, {})));
+    EXPECT_EQ(diagnostics.lines.size(), 1u);
+}
+
+TEST_F(History, FiguresReadAreWhatAGameCouldHaveWrittenWhateverTheFileHolds) {
+    ASSERT_EQ(figuresOf({game(300, {{'a', "a", 100}, {'b', "b", 200}, {'z', "z", 300}})}).games, 1);
+    struct Case {
+        const char* sql;
+        std::function<void(const Statistics&)> check;
+    };
+    const Case cases[] = {
+        {"UPDATE letter_totals SET keystrokes = -10 WHERE wanted = 'z'",
+         [this](const Statistics& s) {
+             EXPECT_EQ(key(s, 'z').keystrokes, 0);
+             EXPECT_EQ(key(s, 'z').missRate, 0);
+             EXPECT_EQ(s.keystrokes, 2);
+         }},
+        {"UPDATE letter_totals SET misses = 40 WHERE wanted = 'a'",
+         [this](const Statistics& s) {
+             EXPECT_EQ(key(s, 'a').misses, 1);
+             EXPECT_EQ(key(s, 'a').missRate, 1);
+         }},
+        {"UPDATE letter_totals SET keystrokes = 2147483647 + 10, misses = 2147483647 "
+         "WHERE wanted = 'b'",
+         [this](const Statistics& s) {
+             EXPECT_EQ(key(s, 'b').keystrokes, 2147483657);
+             EXPECT_EQ(key(s, 'b').misses, 2147483647);
+             EXPECT_EQ(s.keystrokes, 2147483657 + 2);
+             EXPECT_NEAR(s.accuracy, 12.0 / 2147483659, 1e-12);
+         }},
+        {"UPDATE letter_hit_times SET hits = -1000 WHERE wanted = 'a'",
+         [this](const Statistics& s) { EXPECT_FALSE(key(s, 'a').medianHitMs); }},
+        {"UPDATE games SET tenths = -5, misses = -1, hits = 99",
+         [](const Statistics& s) {
+             ASSERT_EQ(s.recent.size(), 1u);
+             EXPECT_EQ(s.recent[0].tenths, 0);
+             EXPECT_EQ(s.recent[0].misses, 0);
+             EXPECT_EQ(s.recent[0].hits, s.recent[0].keystrokes);
+         }},
+        {"UPDATE game_counts SET games = -3", [](const Statistics& s) { EXPECT_EQ(s.games, 0); }},
+    };
+    const fs::path original = folder / "original.sqlite";
+    fs::copy_file(file, original);
+    for (const Case& c : cases) {
+        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        fs::remove(fs::path(file) += "-wal");
+        fs::remove(fs::path(file) += "-shm");
+        sqlite3* db = nullptr;
+        sqlite3_open(file.string().c_str(), &db);
+        ASSERT_EQ(
+            sqlite3_exec(db, ("PRAGMA ignore_check_constraints = 1; " + std::string(c.sql)).c_str(),
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+            << c.sql;
+        sqlite3_close(db);
+        SqliteHistory reader(file, diagnostics);
+        const auto s = reader.statistics();
+        ASSERT_TRUE(s) << c.sql;
+        SCOPED_TRACE(c.sql);
+        c.check(*s);
+    }
+}
+
 TEST_F(History, TheMedianOfTheLastTenGamesLeavesOlderOnesOut) {
     struct Case {
         std::vector<int> tenths;
