@@ -294,8 +294,15 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
     const QPalette desktop = coloured ? QApplication::palette() : QPalette();
     switch (c.kind()) {
     case model::ControlKind::Label:
-        if (coloured)
+        if (coloured) {
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+            // A label in the colour of what it lies on paints no face of its own: where the
+            // design lets two such labels overlap by a row (the best ten's places), the one in
+            // front would paint over the caption of the one behind.
+            const model::Control* frame = model.parentOf(c);
+            w->setAutoFillBackground(c.backColour() !=
+                                     (frame ? frame->backColour() : model.backColour()));
+        }
         if (text) {
             auto* label = static_cast<LabelWidget*>(w);
             const CaptionFit fit =

@@ -36,7 +36,7 @@ protected:
                              .setCaption("残" + std::to_string(run) + "文字");
                      }});
         } else if (window == ranking::rankPopup::window) {
-            for (int place : {11, 57, 100})
+            for (int place = 11; place <= 100; ++place)
                 states.push_back({"place " + std::to_string(place),
                                   [this, place] { ranking::showRankPopup(game, place); }});
         } else if (window == ui::statistics::window) {
@@ -54,6 +54,11 @@ protected:
 };
 
 TEST_F(Containment, EveryWindowFromItsDesignAndInTheStatesThatChangeItsCaptions) {
+    // The second run of these tests doubles every pixel: it must see them doubled.
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == "2") {
+        shell.deliver([&] { desktop.show(core::mainWindow::window); });
+        ASSERT_EQ(shell.widget(core::mainWindow::window.name)->devicePixelRatioF(), 2.0);
+    }
     const std::vector<Registered> windows = desktop.registry();
     ASSERT_GE(windows.size(), 11u) << "the strip and its ten windows at least";
     for (const Registered& w : windows) {

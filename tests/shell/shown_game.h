@@ -18,6 +18,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QStyle>
 
 #include <gtest/gtest.h>
@@ -72,30 +74,36 @@ protected:
         if (!model || !top || !top->isVisible()) return {window + " is not on the screen"};
         std::vector<std::string> found = outsideFaults(*model);
         const auto& controls = model->controls();
+        const int scale = scaleOf(top);
+        const QRect client = scaled(top->rect(), scale);
         std::vector<QRect> inks(controls.size());
         for (std::size_t i = 0; i < controls.size(); ++i) {
             const model::Control& c = controls[i];
             QWidget* w = shell.widget(window, static_cast<int>(i));
             if (!w || !w->isVisibleTo(top)) continue;
-            inks[i] = wholeInk(w, c);
+            inks[i] = wholeInk(w, scale);
             if (inks[i].isEmpty()) continue;
-            const QRect inner = innerEdge(w, c);
+            const QRect inner = scaled(innerEdge(w, c), scale);
+            const QRect edge = client.translated(-scaled(w->mapTo(top, QPoint(0, 0)), scale));
             // A text box scrolls a long name sideways: only its height counts.
-            const bool fits =
-                c.kind() == model::ControlKind::TextBox
-                    ? inks[i].top() >= inner.top() && inks[i].bottom() <= inner.bottom()
-                    : inner.contains(inks[i]);
-            if (!fits)
+            const bool textBox = c.kind() == model::ControlKind::TextBox;
+            auto holds = [&](const QRect& r) {
+                return textBox ? inks[i].top() >= r.top() && inks[i].bottom() <= r.bottom()
+                               : r.contains(inks[i]);
+            };
+            if (!holds(inner))
                 found.push_back(nameOf(*model, c) + ": ink " + span(inks[i]) +
                                 " past the inner edge " + span(inner));
+            if (!holds(edge))
+                found.push_back(nameOf(*model, c) + ": ink " + span(inks[i]) +
+                                " past the window's edge " + span(edge));
             // Drawn in its window at its own size, the caption shows all of it: nothing of the
             // control, its frame or the window cuts a row or a column of its ink.
-            const QRect shown = shownInk(top, w);
+            const QRect shown = shownInk(top, w, scale);
             const bool whole =
-                c.kind() == model::ControlKind::TextBox
-                    ? shown.top() == inks[i].top() && shown.bottom() == inks[i].bottom()
-                    : shown == inks[i];
-            if (!whole && fits)
+                textBox ? shown.top() == inks[i].top() && shown.bottom() == inks[i].bottom()
+                        : shown == inks[i];
+            if (!whole)
                 found.push_back(nameOf(*model, c) + ": in its window it shows ink " + span(shown) +
                                 " of " + span(inks[i]));
         }
@@ -108,13 +116,15 @@ protected:
             QPalette hidden = was;
             hidden.setColor(QPalette::WindowText, was.color(QPalette::Window));
             frame->setPalette(hidden);
-            const QImage line = drawn(frame);
+            const QImage line = drawn(frame, scale);
             frame->setPalette(was);
             const QRgb face = was.color(QPalette::Window).rgb();
             for (std::size_t j = 0; j < controls.size(); ++j) {
                 QWidget* w = shell.widget(window, static_cast<int>(j));
                 if (inks[j].isEmpty() || (j != i && w->parentWidget() != frame)) continue;
-                const QRect ink = j == i ? inks[j] : inks[j].translated(w->pos());
+                // Where the caption shows: a text box's long name goes on past its edges.
+                const QRect shows = inks[j].intersected(scaled(w->rect(), scale));
+                const QRect ink = j == i ? shows : shows.translated(scaled(w->pos(), scale));
                 for (int y = std::max(0, ink.top()); y <= std::min(line.height() - 1, ink.bottom());
                      ++y)
                     for (int x = std::max(0, ink.left());
@@ -157,7 +167,7 @@ private:
 
     // Where a design itself has a control reach past its window, and by how much, in twips:
     // the rank pop-up's counter word reaches 30 twips below the pop-up, which cuts it there. Its
-    // caption, checked as the window draws it, stands whole above the cut.
+    // caption's ink is held inside the window's edge like every other.
     struct Overhang {
         model::WindowName window;
         model::ControlName control;
@@ -211,8 +221,9 @@ private:
         if (auto* frame = dynamic_cast<shell::FrameWidget*>(w)) frame->setTitle(text);
     }
     // The widget alone, without its children.
-    static QImage drawn(QWidget* w) {
-        QImage image(w->size(), QImage::Format_ARGB32);
+    static QImage drawn(QWidget* w, int scale) {
+        QImage image(w->size() * scale, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(scale);
         image.fill(QColor(255, 0, 255));
         w->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         return image;
@@ -231,19 +242,6 @@ private:
                std::abs(qBlue(a) - qBlue(b)) < 40;
     }
 
-    // How a caption stands in its control: from the left or the top, or centred.
-    struct Anchor {
-        bool centredX, centredY;
-    };
-    static Anchor anchorOf(const model::Control& c) {
-        switch (c.kind()) {
-        case model::ControlKind::Button:
-        case model::ControlKind::Key: return {true, true};
-        case model::ControlKind::TextBox: return {false, true};
-        case model::ControlKind::Frame: return {false, false};
-        default: return {c.align() == model::Align::Centre, false};
-        }
-    }
     // Where the caption may go: inside a border, a bevel or a text box's frame.
     static QRect innerEdge(QWidget* w, const model::Control& c) {
         switch (c.kind()) {
@@ -262,42 +260,138 @@ private:
         }
         }
     }
-    // Room on every side of a control, for ink that would lie outside it.
-    static constexpr int grow = 24;
-    // The caption's whole ink in the control's own coordinates, found by drawing the control
-    // once with its caption and once without on a control grown on every side, so that nothing
-    // of the ink is cut; empty when it shows nothing.
-    static QRect wholeInk(QWidget* w, const model::Control& c) {
-        const QString text = shownText(w);
-        if (text.trimmed().isEmpty()) return {};
-        const QRect was = w->geometry();
-        w->setGeometry(was.adjusted(-grow, -grow, grow, grow));
-        const QImage with = drawn(w);
-        setShownText(w, QString());
-        const QImage without = drawn(w);
-        setShownText(w, text);
-        w->setGeometry(was);
-        const Anchor a = anchorOf(c);
-        return differing(with, without).translated(a.centredX ? -grow : 0, a.centredY ? -grow : 0);
+    // The pixels of the screen to one of the widgets' own: 2 where the desktop doubles them.
+    static int scaleOf(QWidget* top) { return qRound(top->devicePixelRatioF()); }
+    static QRect scaled(const QRect& r, int scale) {
+        return {r.topLeft() * scale, r.size() * scale};
+    }
+    static QPoint scaled(const QPoint& p, int scale) { return p * scale; }
+
+    // Paints only the text a widget draws, where it draws it and in its font and pen, and
+    // nothing of its clips: the rectangle a label's text is cut to, the widget's own edges and
+    // the window's. What a caption would show were nothing to cut it.
+    class UncutText final : public QPaintDevice {
+    public:
+        UncutText(QSize size, int scale, QWidget* like)
+            : image_((size + 2 * QSize(room, room)) * scale, QImage::Format_ARGB32), scale_(scale),
+              like_(like), engine_(*this) {
+            image_.fill(Qt::transparent);
+        }
+        QPaintEngine* paintEngine() const override { return &engine_; }
+        // The ink's bounding box in the widget's pixels (the screen's, where they differ).
+        QRect ink() const {
+            QRect r;
+            for (int y = 0; y < image_.height(); ++y)
+                for (int x = 0; x < image_.width(); ++x)
+                    if (qAlpha(image_.pixel(x, y)) != 0) r |= QRect(x, y, 1, 1);
+            return r.translated(-room * scale_, -room * scale_);
+        }
+
+    protected:
+        int metric(PaintDeviceMetric m) const override {
+            switch (m) {
+            case PdmWidth: return image_.width() / scale_;
+            case PdmHeight: return image_.height() / scale_;
+            case PdmDevicePixelRatio: return scale_;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(scale_ * QPaintDevice::devicePixelRatioFScale());
+            case PdmWidthMM: return like_->widthMM();
+            case PdmHeightMM: return like_->heightMM();
+            case PdmNumColors: return like_->colorCount();
+            case PdmDepth: return 32;
+            case PdmDpiX: return like_->logicalDpiX();
+            case PdmDpiY: return like_->logicalDpiY();
+            case PdmPhysicalDpiX: return like_->physicalDpiX();
+            case PdmPhysicalDpiY: return like_->physicalDpiY();
+            default: return 0;
+            }
+        }
+
+    private:
+        static constexpr int room = 24;
+        class Engine final : public QPaintEngine {
+        public:
+            explicit Engine(UncutText& to) : QPaintEngine(AllFeatures), to_(to) {}
+            bool begin(QPaintDevice*) override { return true; }
+            bool end() override { return true; }
+            Type type() const override { return User; }
+            void updateState(const QPaintEngineState& state) override {
+                if (state.state() & DirtyTransform) transform_ = state.transform();
+            }
+            void drawTextItem(const QPointF& at, const QTextItem& text) override {
+                QPainter p(&to_.image_);
+                const qreal room = UncutText::room * to_.scale_;
+                p.setTransform(transform_ * QTransform::fromTranslate(room, room));
+                p.setFont(text.font());
+                p.setPen(Qt::black);
+                p.drawText(at, text.text());
+            }
+            void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+            void drawRects(const QRect*, int) override {}
+            void drawRects(const QRectF*, int) override {}
+            void drawLines(const QLine*, int) override {}
+            void drawLines(const QLineF*, int) override {}
+            void drawEllipse(const QRectF&) override {}
+            void drawEllipse(const QRect&) override {}
+            void drawPath(const QPainterPath&) override {}
+            void drawPoints(const QPointF*, int) override {}
+            void drawPoints(const QPoint*, int) override {}
+            void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+            void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+            void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+            void drawImage(const QRectF&, const QImage&, const QRectF&,
+                           Qt::ImageConversionFlags) override {}
+
+        private:
+            UncutText& to_;
+            QTransform transform_;
+        };
+        QImage image_;
+        int scale_;
+        QWidget* like_;
+        mutable Engine engine_;
+    };
+
+    // The caption's whole ink in the control's own pixels, as the control draws it at its own
+    // size, with nothing cut; empty when it shows nothing.
+    static QRect wholeInk(QWidget* w, int scale) {
+        if (shownText(w).trimmed().isEmpty()) return {};
+        UncutText text(w->size(), scale, w);
+        w->render(&text, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return text.ink();
     }
     // The caption's ink as its window draws it, the control at its own size among the others,
-    // in the control's coordinates.
-    static QRect shownInk(QWidget* top, QWidget* w) {
-        const QString text = shownText(w);
+    // in the control's pixels: what changes when only the caption's colour does.
+    static QRect shownInk(QWidget* top, QWidget* w, int scale) {
         const QPoint at = w->mapTo(top, QPoint(0, 0));
-        const QRect around =
-            QRect(at, w->size()).adjusted(-grow, -grow, grow, grow).intersected(top->rect());
-        auto window = [&] {
-            QImage image(around.size(), QImage::Format_ARGB32);
+        constexpr int around = 24;
+        const QRect region = QRect(at, w->size())
+                                 .adjusted(-around, -around, around, around)
+                                 .intersected(top->rect());
+        const QPalette was = w->palette();
+        auto window = [&](const QColor& text) {
+            QPalette coloured = was;
+            for (const QPalette::ColorRole role :
+                 {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                if (w->foregroundRole() == role || role == textRoleOf(w))
+                    coloured.setColor(role, text);
+            w->setPalette(coloured);
+            QImage image(region.size() * scale, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(scale);
             image.fill(QColor(255, 0, 255));
-            top->render(&image, QPoint(), QRegion(around));
+            top->render(&image, QPoint(), QRegion(region));
             return image;
         };
-        const QImage with = window();
-        setShownText(w, QString());
-        const QImage without = window();
-        setShownText(w, text);
-        return differing(with, without).translated(around.topLeft() - at);
+        const QImage black = window(Qt::black);
+        const QImage white = window(Qt::white);
+        w->setPalette(was);
+        return differing(black, white).translated(scaled(region.topLeft() - at, scale));
+    }
+    // The colour a control writes its caption in.
+    static QPalette::ColorRole textRoleOf(QWidget* w) {
+        if (qobject_cast<QAbstractButton*>(w)) return QPalette::ButtonText;
+        if (qobject_cast<QLineEdit*>(w)) return QPalette::Text;
+        return QPalette::WindowText;
     }
 };
 
