@@ -49,6 +49,9 @@ struct ControlDesign {
     // A label whose design shows its text whole gets a smaller size of the replacement font
     // where that font runs wider than the design's.
     bool shrinkToFit = false;
+    // Labels: a caption wider than the label ends in "…" at its edge, so that it says it goes
+    // on instead of showing half a character.
+    bool ellipsis = false;
 };
 
 // Every window of the game holds its controls in one frame named Frame1.

@@ -118,6 +118,7 @@ public:
     bool graphical() const { return d_.graphical; }
     const std::string& resource() const { return d_.resource; }
     bool shrinkToFit() const { return d_.shrinkToFit; }
+    bool ellipsis() const { return d_.ellipsis; }
 
     const std::string& toolTip() const { return d_.toolTip; }
     void setToolTip(std::string text);

@@ -20,14 +20,16 @@ WindowDesign bestTenDesign() {
                           .rect = {720, 240, 2535, 255},
                           .caption = "時間    ミス 連 名前",
                           .fore = sys::ButtonShadow});
-    // The design captions each row with the array's name until the ranking fills it.
+    // The design captions each row with the array's name until the ranking fills it. A name
+    // longer than its row ends in "…" there; the file keeps all of it.
     for (int row = 0; row < rows.count; ++row)
         w.controls.push_back({.name = std::string(rows.name),
                               .index = rows.at(row).index,
                               .parent = std::string(frame.name),
                               .rect = {600, 480 + 240 * row, 2775, 255},
                               .caption = std::string(rows.name),
-                              .border = true});
+                              .border = true,
+                              .ellipsis = true});
     for (int index = places.first; index < places.first + places.count; ++index) {
         const int place = index == 19 ? 1 : index - 8;
         w.controls.push_back({.name = std::string(places.name),

@@ -16,6 +16,12 @@ void LabelWidget::setPlacement(int indent, int raise) {
     update();
 }
 
+void LabelWidget::setEllipsis(bool ellipsis) {
+    if (ellipsis == ellipsis_) return;
+    ellipsis_ = ellipsis;
+    update();
+}
+
 void LabelWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     drawFrame(&p);
@@ -23,8 +29,10 @@ void LabelWidget::paintEvent(QPaintEvent*) {
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
     // Only the top moves: the rows a raised caption's ink comes down to stay inside the
     // rectangle, which the text is cut to.
-    p.drawText(contentsRect().adjusted(indent_, -raise_, 0, 0), static_cast<int>(alignment()),
-               text());
+    const QRect inside = contentsRect().adjusted(indent_, -raise_, 0, 0);
+    const QString shown =
+        ellipsis_ ? fontMetrics().elidedText(text(), Qt::ElideRight, inside.width()) : text();
+    p.drawText(inside, static_cast<int>(alignment()), shown);
 }
 
 void KeyCapWidget::setText(const QString& text) {

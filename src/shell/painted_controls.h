@@ -15,6 +15,8 @@ class LabelWidget final : public QLabel {
 public:
     using QLabel::QLabel;
     void setPlacement(int indent, int raise);
+    // A caption wider than the label ends in "…" where it would be cut.
+    void setEllipsis(bool ellipsis);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -22,6 +24,7 @@ protected:
 private:
     int indent_ = 0;
     int raise_ = 0;
+    bool ellipsis_ = false;
 };
 
 // A key cap: a raised face in the palette's window colour with its caption centred in the

@@ -311,6 +311,7 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
             font.setPixelSize(fit.pixels);
             setFontOnce(w, font);
             label->setPlacement(labelIndent(label, c, a.qfont), fit.raise);
+            label->setEllipsis(c.ellipsis());
             label->setText(caption);
         }
         break;

@@ -74,6 +74,47 @@ TEST_F(CaptionInk, TheRankingFullOfTwelveCharacterNames) {
     expectWhole(ranking::bestTen::window, "ranking");
 }
 
+TEST_F(CaptionInk, ANameLongerThanItsRowEndsInAnEllipsisThereAndStaysWholeInTheFile) {
+    // Slow results below, and in second place a name of wide characters (漢字かな in the
+    // file's code page) that runs on past its row as well.
+    std::string lines = "0100 00:10:00 000 10 Short\r\n0101 00:10:01 000 10 ";
+    for (int i = 0; i < 8; ++i)
+        lines += "\x8a\xbf\x8e\x9a\x82\xa9\x82\xc8";
+    lines += "\r\n";
+    for (int place = 3; place <= 101; ++place)
+        lines += "9999 16:39:09 000 00\r\n";
+    files.bytes["pimlet.log"] = lines;
+    const std::string name = "gjpqyWMgjpqyWMgjpqyWMgjpqyWMgjpqyWMgjpqy";
+    playGame(0);
+    shell.deliver([&] {
+        desktop.window(ranking::nameEntry::window)
+            .control(ranking::nameEntry::nameBox)
+            .setCaption(name);
+        desktop.keyDown(ranking::nameEntry::window, std::string(ranking::nameEntry::nameBox.name),
+                        {13, 0});
+    });
+    advance(2000);
+    const std::string& stored = files.bytes["pimlet.log"];
+    EXPECT_NE(stored.find(" 51 " + name + "\r\n"), std::string::npos)
+        << "the file keeps the whole name: " << stored.substr(0, 200);
+    press(ui::keyF2);
+    expectWhole(ranking::bestTen::window, "ranking with long names");
+    for (int row = 0; row < 3; ++row) {
+        const QString caption = QString::fromStdString(desktop.window(ranking::bestTen::window)
+                                                           .control(ranking::bestTen::rows.at(row))
+                                                           .caption());
+        const QString shown = written(ranking::bestTen::window, ranking::bestTen::rows.at(row));
+        if (row == 1) {
+            EXPECT_EQ(shown, caption) << "a short name shows whole";
+            continue;
+        }
+        ASSERT_TRUE(shown.endsWith(u'…')) << "row " << row << ": " << shown.toStdString();
+        EXPECT_TRUE(caption.startsWith(shown.chopped(1)))
+            << "row " << row << ": " << shown.toStdString() << " of " << caption.toStdString();
+        EXPECT_GT(shown.size(), 20) << "row " << row << " shows as much as fits";
+    }
+}
+
 TEST_F(CaptionInk, HelpAboutTheRankPopUpAndTheSaveFailure) {
     press(ui::keyF8);
     expectWhole(ui::help::window, "help");

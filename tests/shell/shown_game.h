@@ -144,6 +144,12 @@ protected:
             ADD_FAILURE() << state << ": " << fault;
     }
 
+    // The text a control of a window on the screen writes as it draws itself.
+    QString written(model::WindowName window, model::ControlName control) {
+        const model::Window& w = desktop.window(window);
+        return writtenText(shell.widget(window.name, w.controlNumber(w.control(control))));
+    }
+
     model::Desktop desktop;
     model::Scheduler scheduler;
     shell::QtShell shell;
@@ -278,6 +284,8 @@ private:
             image_.fill(Qt::transparent);
         }
         QPaintEngine* paintEngine() const override { return &engine_; }
+        // What the widget wrote, its pieces one after the other.
+        const QString& text() const { return text_; }
         // The ink's bounding box in the widget's pixels (the screen's, where they differ).
         QRect ink() const {
             QRect r;
@@ -325,6 +333,7 @@ private:
                 p.setFont(text.font());
                 p.setPen(Qt::black);
                 p.drawText(at, text.text());
+                to_.text_ += text.text();
             }
             void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
             void drawRects(const QRect*, int) override {}
@@ -347,10 +356,18 @@ private:
             QTransform transform_;
         };
         QImage image_;
+        QString text_;
         int scale_;
         QWidget* like_;
         mutable Engine engine_;
     };
+
+    // The text the control writes as it draws itself.
+    static QString writtenText(QWidget* w) {
+        UncutText text(w->size(), 1, w);
+        w->render(&text, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return text.text();
+    }
 
     // The caption's whole ink in the control's own pixels, as the control draws it at its own
     // size, with nothing cut; empty when it shows nothing.
