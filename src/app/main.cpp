@@ -1,5 +1,6 @@
 #include "app/options.h"
 #include "core/pimlet.h"
+#include "services/disk_file.h"
 #include "services/display.h"
 #include "services/game_folder.h"
 #include "ui/program.h"
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
     model::Desktop desktop;
     model::Scheduler scheduler;
     shell::QtShell shell(desktop, scheduler);
+    // A ranking file that another program holds (an editor, a hung copy) is waited for without
+    // freezing the windows.
+    services::setPauseBetweenTries([&shell] { shell.keepWindowsAlive(); });
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect r = screen->geometry();
         desktop.setScreen(r.width() * model::twipsPerPixel, r.height() * model::twipsPerPixel);

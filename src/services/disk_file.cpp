@@ -3,8 +3,22 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace services {
+
+namespace {
+thread_local std::function<void()> whilePausing;
+} // namespace
+
+void setPauseBetweenTries(std::function<void()> keepGoing) {
+    whilePausing = std::move(keepGoing);
+}
+
+void pauseBetweenTries() {
+    if (whilePausing) whilePausing();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 bool DiskFile::sameAs(const DiskFile& other) const {
     return device_ == other.device_ && identity_ == other.identity_;
@@ -17,7 +31,7 @@ bool DiskFile::lock() {
         const LockTry got = tryLock();
         if (got != LockTry::Busy) return got == LockTry::Taken;
         if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pauseBetweenTries();
     }
 }
 

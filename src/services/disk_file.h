@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,13 @@ inline constexpr std::uintmax_t maxTextFileBytes = 1024 * 1024;
 // How long a replacement waits for another copy of the game that is replacing the same file;
 // that copy needs milliseconds, so running out means it hangs, and the replacement fails.
 inline constexpr int lockWaitMillis = 5000;
+
+// What a wait for another holder of a file (its lock, a reader that does not share it) does
+// between two of its tries, a few milliseconds apart: a sleep, and before it whatever the
+// calling thread set. The thread of the windows sets what keeps them painted and answering
+// the window system meanwhile, so that a file held for seconds never freezes the game.
+void pauseBetweenTries();
+void setPauseBetweenTries(std::function<void()> keepGoing); // for the calling thread
 
 // The temporary file a replacement of `name` goes through: a dot, the name, eight hex digits
 // of its own and ".new", so that two copies never write the same one.

@@ -45,7 +45,7 @@ HANDLE openForReading(const fs::path& file) {
         if (h != INVALID_HANDLE_VALUE || GetLastError() != ERROR_SHARING_VIOLATION ||
             std::chrono::steady_clock::now() >= deadline)
             return h;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pauseBetweenTries();
     }
 }
 
@@ -214,7 +214,7 @@ bool DiskFile::replaceWith(const std::string& bytes) {
                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
         if (renamed || !busy(path_, GetLastError()) || std::chrono::steady_clock::now() >= deadline)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        pauseBetweenTries();
     }
     if (!renamed) DeleteFileW(temporary.c_str());
     return renamed;

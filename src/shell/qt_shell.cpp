@@ -58,6 +58,8 @@ void QtShell::settle() {
 }
 
 void QtShell::onTimer() {
+    // The event that waits re-arms the timer when it ends.
+    if (waiting_ > 0) return;
     scheduler_.runUntil(now());
     settle();
 }
@@ -295,9 +297,19 @@ void QtShell::askAfterFrame() {
     QCoreApplication::postEvent(this, new QEvent(afterFrameEvent), Qt::LowEventPriority);
 }
 
+void QtShell::keepWindowsAlive() {
+    ++waiting_;
+    timer_.stop();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::ExcludeSocketNotifiers);
+    --waiting_;
+}
+
 bool QtShell::event(QEvent* e) {
     if (e->type() != afterFrameEvent) return QObject::event(e);
     afterFrameAsked_ = false;
+    // Asked for again as the event that waits ends.
+    if (waiting_ > 0) return true;
     for (auto& f : std::exchange(afterNextFrame_, {}))
         f();
     return true;

@@ -75,6 +75,11 @@ public:
     void afterNextFrame(std::function<void()> f);
     // A window of the shell is being painted.
     void painting();
+    // Called again and again while an event of the game waits (for a file that another program
+    // holds): the windows go on painting and answering the window system, and nothing of the
+    // game runs meanwhile, neither keys, clicks nor close boxes, which wait for the event's
+    // end, nor ticks, a later start's hand-over or the work after a frame.
+    void keepWindowsAlive();
 
     QWidget* widget(std::string_view window) const;
     QWidget* widget(std::string_view window, int controlNumber) const;
@@ -121,6 +126,7 @@ private:
     std::vector<std::function<void()>> afterNextFrame_;
     bool afterFrameAsked_ = false;
     int delivering_ = 0;
+    int waiting_ = 0; // inside keepWindowsAlive()
 };
 
 } // namespace shell

@@ -1,9 +1,12 @@
 // The text files on disk where only POSIX systems can try them: a file size limit, another
 // process's lock, FIFOs, devices, modes, owners and symbolic links.
 #include "disk_files_fixture.h"
+#include "services/disk_file.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,50 @@ TEST_F(DiskFiles, AnUpdateWaitsForTheCopyThatHoldsTheLockAndBuildsOnWhatItStored
     }));
     ::waitpid(other, nullptr, 0);
     EXPECT_EQ(bytesOf(file()), "first\r\nother\r\nmine\r\n");
+}
+
+// A lock held for good (a copy that hangs while storing): the update gives up after the lock's
+// wait, the file as it was, and all along the wait the thread's own work between the tries ran,
+// as the game's windows keep painting then.
+TEST_F(DiskFiles, ALockHeldForGoodFailsTheUpdateAndTheWaitKeepsTheThreadsWorkGoing) {
+    write(file(), "first\r\n");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const int fd = ::open(file().c_str(), O_RDONLY);
+        ::flock(fd, LOCK_EX);
+        if (::write(ready[1], "x", 1) != 1) ::_exit(1);
+        ::pause();
+        ::_exit(0);
+    }
+    char x;
+    ASSERT_EQ(::read(ready[0], &x, 1), 1);
+    int rounds = 0;
+    std::chrono::steady_clock::time_point last;
+    std::chrono::steady_clock::duration longestGap{};
+    services::setPauseBetweenTries([&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (rounds++ > 0) longestGap = std::max(longestGap, now - last);
+        last = now;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const bool stored = files.updateLines("pimlet.log", [](Lines lines) {
+        lines.push_back("mine");
+        return lines;
+    });
+    const auto waited = std::chrono::steady_clock::now() - start;
+    services::setPauseBetweenTries(nullptr);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(bytesOf(file()), "first\r\n");
+    EXPECT_EQ(temporaries(folder), 0);
+    EXPECT_GE(waited, std::chrono::milliseconds(services::lockWaitMillis));
+    // Never more than a moment without the thread's work: a frame is 16 ms.
+    EXPECT_GT(rounds, 100);
+    EXPECT_LT(longestGap, std::chrono::milliseconds(50));
 }
 
 TEST_F(DiskFiles, FifosAndLinksThatLeadToNoRankingFileAreNeverReadOrReplaced) {

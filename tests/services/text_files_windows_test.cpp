@@ -1,6 +1,7 @@
 // The text files on disk as only Windows can try them: the lock that replacements share, a
 // replacement while another program holds the file open, and two copies storing at once.
 #include "disk_files_fixture.h"
+#include "services/disk_file.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,19 @@ TEST_F(DiskFiles, AReplacementWaitsForAReaderThatHoldsTheFileOpenForAMoment) {
 // when the lock's wait would have, and the file stays as it was.
 TEST_F(DiskFiles, AFileHeldOpenForGoodStaysWholeAndLeavesNoTemporary) {
     write(file(), "old\r\n");
+    // All along the wait the thread's own work between the tries runs, as the game's windows
+    // keep painting then.
+    int rounds = 0;
+    services::setPauseBetweenTries([&] { ++rounds; });
     {
         OpenElsewhere editor(file(), FILE_SHARE_READ);
         ASSERT_TRUE(editor.ok());
         EXPECT_FALSE(files.replaceLines("pimlet.log", {"new"}));
     }
+    services::setPauseBetweenTries(nullptr);
     EXPECT_EQ(bytesOf(file()), "old\r\n");
     EXPECT_EQ(temporaries(folder), 0);
+    EXPECT_GT(rounds, 100);
 }
 
 // Each copy's lock and file handles are its own, as two processes' are.

@@ -163,6 +163,44 @@ TEST_F(Shell, EachCharacterCarriesTheMomentItsKeyWasPressedNotWhenItWasHandled) 
     EXPECT_GE(*pressed[4], handled) << "a key with no stamp was pressed when it was handled";
 }
 
+// An event that waits (for a file another program holds) keeps the windows painting and the
+// window system answered, but runs nothing of the game inside it: a tick due meanwhile follows
+// when the event ends.
+TEST_F(Shell, AWaitingEventKeepsPaintingAndHoldsTheGamesOwnWork) {
+    QApplication::processEvents();
+    constexpr TimerName tick{"T"};
+    int ticks = 0;
+    Timer& t = scheduler.add(tick, 1, true);
+    t.onTick([&] { ++ticks; });
+    shell.settle();
+    std::vector<std::string> order;
+    PaintOrder watch;
+    watch.order = &order;
+    label()->installEventFilter(&watch);
+    bool answered = false;
+    shell.deliver([&] {
+        ticks = 0;
+        label()->update();
+        QMetaObject::invokeMethod(
+            qApp, [&] { answered = true; }, Qt::QueuedConnection);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 200) {
+            shell.keepWindowsAlive();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(ticks, 0);
+    });
+    label()->removeEventFilter(&watch);
+    EXPECT_TRUE(answered);
+    EXPECT_GE(std::ranges::count(order, "paint"), 1);
+    QElapsedTimer after;
+    after.start();
+    while (ticks == 0 && after.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GT(ticks, 0);
+}
+
 TEST_F(Shell, TimerTicksAreDeliveredByTheEventLoop) {
     constexpr TimerName tick{"T"};
     int ticks = 0;
