@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -49,8 +50,22 @@ struct KeyFigure {
     std::int64_t keystrokes = 0; // keys pressed while this letter was wanted
     std::int64_t misses = 0;     // of those, the misses, never more than the keystrokes
     double missRate = 0;         // misses / keystrokes; 0 when it was never wanted
+    // The median time to a hit, pauses left out (pauseLimitMs); none without a hit in time.
     std::optional<int> medianHitMs;
+    std::int64_t pauses = 0; // hits after a pause, left out of the median
 };
+
+// A hit that took far longer than the player's usual is a pause, not slowness: more than
+// pauseMs, and more than pauseTimesMedian times the player's median time to a hit for a
+// player slower than that. It is left out of its letter's time, so that a pause alone never
+// makes a key weak; the stopwatch and the stored keys keep it as it was.
+inline constexpr int pauseTimesMedian = 3;
+inline constexpr int pauseMs = 2000;
+inline int pauseLimitMs(std::optional<int> playerMedianHitMs) {
+    return playerMedianHitMs && *playerMedianHitMs > 0
+               ? std::max(pauseMs, pauseTimesMedian * std::min(*playerMedianHitMs, 1 << 28))
+               : pauseMs;
+}
 
 // A letter wanted and the character typed instead, with how often it happened.
 struct Slip {
@@ -72,7 +87,8 @@ struct Statistics {
     // The times of the standard games: the best, and the median of the last ten (or fewer).
     std::optional<int> bestTenths;
     std::optional<double> medianLastTenTenths;
-    // The median time to a hit over every letter; each letter's own is in `keys`.
+    // The median time to a hit over every letter, pauses and all; each letter's own, without
+    // its pauses, is in `keys`.
     std::optional<int> medianHitMs;
     std::vector<PlayedGame> recent;   // the last recentGameCount games, oldest first
     std::array<KeyFigure, 26> keys{}; // 'a'..'z'

@@ -808,10 +808,19 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
             all.push_back({ms, n});
         }
         ok = c.done(rc);
-        for (std::size_t letter = 0; letter < 26; ++letter)
-            s.keys[letter].medianHitMs = medianOf(letters[letter]);
         std::sort(all.begin(), all.end());
         s.medianHitMs = medianOf(all);
+        const int pause = pauseLimitMs(s.medianHitMs);
+        for (std::size_t letter = 0; letter < 26; ++letter) {
+            HitTimes& times = letters[letter];
+            std::sort(times.begin(), times.end()); // a hand-written file's own order aside
+            const auto paused = std::find_if(times.begin(), times.end(),
+                                             [pause](const auto& t) { return t.first > pause; });
+            for (auto t = paused; t != times.end(); ++t)
+                s.keys[letter].pauses += t->second;
+            times.erase(paused, times.end());
+            s.keys[letter].medianHitMs = medianOf(times);
+        }
     }
 
     if (ok) {

@@ -393,6 +393,8 @@ void fillKeys(Window& w, const KeyFigures* s) {
                 caption.append("\n").append(hitTimeText(*f.medianHitMs));
                 tip += "、当たるまで " + decimal(*f.medianHitMs / 1000.0, 2) + " 秒 (中央値)";
             }
+            if (f.pauses > 0)
+                tip += "、止まっていた " + std::to_string(f.pauses) + " 回は時間に数えず";
         }
         key.setBackColour(back);
         key.setCaption(caption);

@@ -243,6 +243,34 @@ protected:
     PracticeOnDisk() : GameFixture(store) {}
 };
 
+TEST_F(PracticeOnDisk, OnePauseNeitherShowsAsTheKeysTimeNorFloodsTheDraw) {
+    press(ui::keyF1);
+    advance(4000);
+    std::string paused;
+    while (!visible(core::resultsWindow::window)) {
+        const std::string wanted = game.state.letters[game.state.cursor];
+        // A pause of 31 s before the sixth letter, every other hit after 250 ms.
+        const bool pause = game.state.cursor == 5;
+        if (pause) paused = wanted;
+        advance(pause ? 31000 : 250);
+        type(wanted);
+    }
+    if (visible(ranking::nameEntry::window)) ui.closeRequest(ranking::nameEntry::window);
+    closeByBox(core::resultsWindow::window);
+    advance(1000);
+    const auto s = store.statistics();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->games, 1);
+    // The stopwatch keeps the pause.
+    EXPECT_GT(s->recent.back().tenths, 310);
+    const services::KeyFigure& k = s->keys[static_cast<std::size_t>(paused[0] - 'a')];
+    EXPECT_EQ(k.pauses, 1);
+    EXPECT_LT(k.medianHitMs.value_or(0), 400) << paused;
+    const core::LetterShares shares = core::practiceShares(core::practiceInput(*s));
+    EXPECT_LT(share(shares, paused[0]), 1.1 * even) << paused;
+    EXPECT_EQ(core::weakestLetters(core::practiceInput(*s)).find(paused[0]), std::string::npos);
+}
+
 TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
     std::mt19937 generator(11);
     std::uniform_real_distribution<float> unit(0.0f, 1.0f);

@@ -221,6 +221,52 @@ TEST_F(History, TheMedianHitTimeOverEveryLetterAsWellAsEachOne) {
     EXPECT_EQ(key(s, 'c').medianHitMs, 900);
 }
 
+TEST_F(History, APauseIsLeftOutOfItsLettersTimeAndCounted) {
+    struct Case {
+        const char* name;
+        std::vector<Key> keys;
+        char letter;
+        std::optional<int> median;
+        int pauses;
+    };
+    // Every case has ten hits of "a" after 300 ms: the player's median is 300 ms, and a hit
+    // after more than two seconds is a pause.
+    const Case cases[] = {
+        {"one long pause before a q", {{'q', "q", 31100}, {'q', "q", 310}}, 'q', 310, 1},
+        {"the only hit a pause", {{'q', "q", 31100}}, 'q', std::nullopt, 1},
+        {"just within two seconds", {{'q', "q", 2000}, {'q', "q", 2000}}, 'q', 2000, 0},
+        {"just beyond", {{'q', "q", 2100}, {'q', "q", 400}}, 'q', 400, 1},
+        {"a miss before the pause still a miss",
+         {{'q', "w", 50}, {'q', "q", 5000}},
+         'q',
+         std::nullopt,
+         1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        file = folder / ("case" + std::to_string(n++) + ".sqlite");
+        GameRecord g = game(300, {});
+        for (int i = 0; i < 10; ++i)
+            g.keys.push_back({'a', "a", true, 300});
+        for (const Key& k : c.keys)
+            g.keys.push_back({k.wanted, k.typed, std::string(1, k.wanted) == k.typed, k.ms});
+        const Statistics s = figuresOf({g});
+        EXPECT_EQ(s.medianHitMs, 300) << c.name;
+        EXPECT_EQ(key(s, c.letter).medianHitMs, c.median) << c.name;
+        EXPECT_EQ(key(s, c.letter).pauses, c.pauses) << c.name;
+    }
+    // For a player slower than that, three times their median.
+    file = folder / "slow.sqlite";
+    GameRecord g = game(900, {});
+    for (int i = 0; i < 10; ++i)
+        g.keys.push_back({'a', "a", true, 1500});
+    g.keys.push_back({'z', "z", true, 4600});
+    g.keys.push_back({'z', "z", true, 4000});
+    const Statistics s = figuresOf({g});
+    EXPECT_EQ(key(s, 'z').medianHitMs, 4000);
+    EXPECT_EQ(key(s, 'z').pauses, 1);
+}
+
 TEST_F(History, PracticeGamesAreCountedApartAndNeverSetTheBestTime) {
     auto practice = [](int tenths) {
         GameRecord g = game(tenths, {{'a', "a", 100}, {'a', "s", 5}});
