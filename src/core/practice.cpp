@@ -14,35 +14,51 @@ PracticeInput practiceInput(const services::Statistics& s) {
     PracticeInput in;
     for (std::size_t letter = 0; letter < in.letters.size(); ++letter) {
         const services::KeyFigure& f = s.keys[letter];
-        in.letters[letter] = {f.keystrokes, f.misses, f.medianHitMs};
+        in.letters[letter] = {static_cast<double>(f.keystrokes), static_cast<double>(f.misses),
+                              f.medianHitMs};
     }
     in.playerMedianHitMs = s.medianHitMs;
     return in;
 }
 
-LetterShares practiceShares(const PracticeInput& in) {
-    // Figures as a game could have made them, whatever the input holds.
+namespace {
+
+// The figures as a game could have made them, whatever the input holds: no count below zero
+// or beyond what a double holds, no more misses than keys.
+std::array<PracticeInput::Letter, 26> saneLetters(const PracticeInput& in) {
     std::array<PracticeInput::Letter, 26> letters = in.letters;
-    double keystrokes = 0, misses = 0;
     for (PracticeInput::Letter& l : letters) {
-        l.keystrokes = std::max<std::int64_t>(l.keystrokes, 0);
-        l.misses = std::clamp<std::int64_t>(l.misses, 0, l.keystrokes);
-        keystrokes += static_cast<double>(l.keystrokes);
-        misses += static_cast<double>(l.misses);
+        l.keystrokes = std::isfinite(l.keystrokes) ? std::max(l.keystrokes, 0.0) : 0;
+        l.misses = std::isfinite(l.misses) ? std::clamp(l.misses, 0.0, l.keystrokes) : 0;
+        if (l.medianHitMs && *l.medianHitMs < 0) l.medianHitMs.reset();
     }
-    const double playerMissRate = keystrokes > 0 ? misses / keystrokes : 0;
+    return letters;
+}
+
+double missRateOf(const std::array<PracticeInput::Letter, 26>& letters) {
+    double keystrokes = 0, misses = 0;
+    for (const PracticeInput::Letter& l : letters) {
+        keystrokes += l.keystrokes;
+        misses += l.misses;
+    }
+    return keystrokes > 0 ? misses / keystrokes : 0;
+}
+
+} // namespace
+
+LetterShares practiceShares(const PracticeInput& in) {
+    const std::array<PracticeInput::Letter, 26> letters = saneLetters(in);
+    const double playerMissRate = missRateOf(letters);
     const double k = practiceSmoothing;
 
     LetterShares weights{};
     for (std::size_t letter = 0; letter < weights.size(); ++letter) {
         const PracticeInput::Letter& f = letters[letter];
-        const auto pressed = static_cast<double>(f.keystrokes);
-        const auto missed = static_cast<double>(f.misses);
-        const double missFactor =
-            playerMissRate > 0 ? (missed + k * playerMissRate) / (pressed + k) / playerMissRate : 1;
-        const double hits = pressed - missed;
-        const double slowness = f.medianHitMs && *f.medianHitMs >= 0 && in.playerMedianHitMs &&
-                                        *in.playerMedianHitMs > 0
+        const double missFactor = playerMissRate > 0 ? (f.misses + k * playerMissRate) /
+                                                           (f.keystrokes + k) / playerMissRate
+                                                     : 1;
+        const double hits = f.keystrokes - f.misses;
+        const double slowness = f.medianHitMs && in.playerMedianHitMs && *in.playerMedianHitMs > 0
                                     ? static_cast<double>(*f.medianHitMs) / *in.playerMedianHitMs
                                     : 1;
         const double timeFactor = (hits * slowness + k) / (hits + k);
@@ -62,12 +78,28 @@ LetterShares practiceShares(const PracticeInput& in) {
     return shares;
 }
 
+bool weakOnEvidence(const PracticeInput& in, char letter) {
+    const std::array<PracticeInput::Letter, 26> letters = saneLetters(in);
+    const PracticeInput::Letter& f = letters[static_cast<std::size_t>(letter - 'a')];
+    const double p = missRateOf(letters);
+    const double expected = f.keystrokes * p;
+    const bool byMisses =
+        f.misses >= weakMisses && f.misses - expected >= weakSpread * std::sqrt(expected * (1 - p));
+    const bool byTime = f.keystrokes - f.misses >= weakHits && f.medianHitMs &&
+                        in.playerMedianHitMs && *in.playerMedianHitMs > 0 &&
+                        *f.medianHitMs >= weakSlowness * *in.playerMedianHitMs;
+    return byMisses || byTime;
+}
+
 std::string weakestLetters(const PracticeInput& in, int count) {
     const LetterShares shares = practiceShares(in);
     std::string letters;
-    for (std::size_t letter = 0; letter < shares.size(); ++letter)
-        if (in.letters[letter].keystrokes > 0 && shares[letter] >= 1.1 / 26)
-            letters += static_cast<char>('a' + letter);
+    for (std::size_t letter = 0; letter < shares.size(); ++letter) {
+        const char name = static_cast<char>('a' + letter);
+        if (in.letters[letter].keystrokes > 0 && shares[letter] >= 1.1 / 26 &&
+            weakOnEvidence(in, name))
+            letters += name;
+    }
     std::stable_sort(letters.begin(), letters.end(), [&shares](char a, char b) {
         return shares[static_cast<std::size_t>(a - 'a')] >
                shares[static_cast<std::size_t>(b - 'a')];

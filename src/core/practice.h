@@ -29,11 +29,19 @@ namespace core {
 inline constexpr double practiceSmoothing = 10;
 inline constexpr double evenPartOfPractice = 1.0 / 3;
 
+// A key is named weak on evidence, not on one or two misses: at least weakMisses misses, and
+// more than the player's miss rate would give by weakSpread standard deviations; or at least
+// weakHits hits at a median of weakSlowness times the player's or more.
+inline constexpr double weakMisses = 2.5;
+inline constexpr double weakSpread = 1.5;
+inline constexpr double weakHits = 8;
+inline constexpr double weakSlowness = 1.25;
+
 // What the draw weighs the letters by, and nothing else of the stored figures.
 struct PracticeInput {
     struct Letter {
-        std::int64_t keystrokes = 0; // keys pressed while the letter was wanted
-        std::int64_t misses = 0;     // of those, the misses
+        double keystrokes = 0; // keys pressed while the letter was wanted
+        double misses = 0;     // of those, the misses
         std::optional<int> medianHitMs;
     };
     std::array<Letter, 26> letters{}; // "a" first
@@ -48,9 +56,14 @@ PracticeInput practiceInput(const services::Statistics& s);
 LetterShares practiceShares(const PracticeInput& in);
 
 // The player's weakest keys: of the letters wanted at least once, those a practice game draws
-// a tenth more often than the even draw or more, the most often first (alphabetically among
+// a tenth more often than the even draw or more and whose figures show it with enough keys
+// behind them (`weakByMisses`, `weakByTime`), the most often first (alphabetically among
 // equals), at most `count` of them.
 std::string weakestLetters(const PracticeInput& in, int count = 3);
+
+// Whether the letter's own figures show it weaker than the player's with enough keys behind
+// them, whatever its share of the draw.
+bool weakOnEvidence(const PracticeInput& in, char letter);
 
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's
 // history as it is stored now. The game is never placed in the ranking; it is stored in the

@@ -95,7 +95,7 @@ TEST(PracticeShares, FollowTheMissesAndTheSlownessOfEachLetterSmoothedWithAFloor
 
 TEST(PracticeShares, StayFiniteAndAboveTheFloorWhateverTheFiguresSay) {
     using L = core::PracticeInput::Letter;
-    constexpr std::int64_t huge = std::int64_t{1} << 31;
+    constexpr double huge = 2147483648.0;
     struct Case {
         const char* name;
         L all;
@@ -129,6 +129,33 @@ TEST(PracticeShares, StayFiniteAndAboveTheFloorWhateverTheFiguresSay) {
             EXPECT_LE(x, c.most) << c.name;
         }
     }
+}
+
+TEST(WeakestLetters, AreNamedOnEvidenceNotOnOneOrTwoMisses) {
+    struct Case {
+        const char* name;
+        Statistics figures;
+        std::string weak;
+    };
+    // Every other letter: 40 keys, 1 miss (p near 2.5 %), hits at the player's 300 ms.
+    const Letter usual{40, 1, 300};
+    const Case cases[] = {
+        {"no history", Statistics{}, ""},
+        {"every letter alike", figures(usual, {}, 300), ""},
+        {"one miss in two keys", figures(usual, {{'x', {2, 1, 300}}}, 300), ""},
+        {"two misses in one game", figures(usual, {{'x', {4, 2, 300}}}, 300), ""},
+        {"three misses in ten", figures(usual, {{'q', {10, 3, 300}}}, 300), "q"},
+        {"a steady tenth missed", figures(usual, {{'z', {60, 6, 300}}}, 300), "z"},
+        {"missed as often as the player", figures({40, 4, 300}, {{'z', {60, 6, 300}}}, 300), ""},
+        {"slow on a few hits", figures(usual, {{'g', {4, 0, 900}}}, 300), ""},
+        {"slow on many", figures(usual, {{'g', {40, 1, 450}}}, 300), "g"},
+        // Two keys on evidence and a third drawn a little more often on two misses: two named.
+        {"the noisy third left out",
+         figures(usual, {{'q', {40, 10, 300}}, {'z', {40, 8, 300}}, {'k', {6, 2, 300}}}, 300),
+         "qz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(core::weakestLetters(core::practiceInput(c.figures)), c.weak) << c.name;
 }
 
 TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
