@@ -6,10 +6,8 @@
 #include <string>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // The results window, each figure a heading and the bordered value beside it.
 namespace resultsWindow {

@@ -6,6 +6,7 @@
 #include "core/stopwatch.h"
 #include "model/desktop.h"
 #include "model/scheduler.h"
+#include "services/services.h"
 
 #include <algorithm>
 

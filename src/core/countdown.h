@@ -6,10 +6,8 @@
 #include <cstdint>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // F1: clears the main window, resets the counters and the stopwatch, stops the marquee for
 // good and starts the countdown of a standard game. It leaves the letters and the cursor of an

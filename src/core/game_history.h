@@ -5,10 +5,8 @@
 #include <string>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // A key held down through a game repeats without end: past this many misses the game's
 // further misses are counted in its results but not logged key by key.

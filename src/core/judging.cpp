@@ -6,6 +6,7 @@
 #include "core/pimlet.h"
 #include "model/desktop.h"
 #include "model/scheduler.h"
+#include "services/services.h"
 
 namespace core {
 

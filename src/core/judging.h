@@ -5,10 +5,8 @@
 #include <string>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // The key-press handler of the main window: every typed character is judged against the
 // letter the centre cell asks for, in every phase of the game. `pressedAt` is when the key was

@@ -4,7 +4,7 @@
 #include "core/game_log.h"
 #include "core/game_state.h"
 #include "core/letter_shares.h"
-#include "services/services.h"
+#include "services/service_bundle.h"
 
 #include <optional>
 #include <set>
@@ -33,7 +33,7 @@ struct Pimlet {
     GameState state;
     model::Desktop& ui;
     model::Scheduler& timers;
-    // A bundle of references to the services, kept as it was handed over.
+    // The services, each by reference.
     services::Services sys;
     // Picture files already reported missing: each is named once for the life of the program.
     std::set<std::string> pictureFilesReported;

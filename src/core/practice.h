@@ -9,10 +9,8 @@
 #include <string>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // The practice game 苦手キー練習 draws its letters by the player's history: a letter the
 // player often misses, or finds slowly, comes more often. The weight of a letter is

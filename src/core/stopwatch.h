@@ -4,10 +4,8 @@
 #include <string>
 
 namespace core {
-struct Pimlet;
-} // namespace core
 
-namespace core {
+struct Pimlet;
 
 // The running time as the game shows it, MM:SS:0T: the last field is "0" and the tenths digit.
 std::string timeTextOf(std::int16_t minutes, std::int16_t seconds, std::int16_t tenths);

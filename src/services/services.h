@@ -2,6 +2,7 @@
 
 #include "model/picture.h"
 #include "services/history.h"
+#include "services/service_bundle.h"
 
 #include <functional>
 #include <optional>
@@ -75,16 +76,6 @@ class Diagnostics {
 public:
     virtual ~Diagnostics() = default;
     virtual void warn(const std::string& line) = 0;
-};
-
-struct Services {
-    Beeper& beeper;
-    Process& process;
-    TextFiles& files;
-    Pictures& pictures;
-    Random& random;
-    Diagnostics& diagnostics;
-    History& history;
 };
 
 } // namespace services

@@ -7,6 +7,7 @@
 #include "model/desktop.h"
 #include "ranking/best_ten.h"
 #include "ranking/name_entry.h"
+#include "services/services.h"
 #include "ui/help_about.h"
 #include "ui/hide_restore.h"
 #include "ui/keyboard_window.h"

@@ -3,6 +3,7 @@
 #include "core/pimlet.h"
 #include "model/desktop.h"
 #include "services/game_folder.h"
+#include "services/services.h"
 
 namespace ui {
 

@@ -35,7 +35,7 @@ protected:
     Completion() { scriptLetters(alphabet); }
     void hit(int n) {
         for (int i = 0; i < n; ++i)
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
     }
     std::string result(model::ControlName label) {
         return caption(core::resultsWindow::window, label);
@@ -61,7 +61,7 @@ TEST_F(Completion, TheLastHitLocksTheMainWindowAndShowsTheResults) {
     EXPECT_EQ(result(core::resultsWindow::maxCombo), "24 COMBO");
     EXPECT_EQ(result(core::resultsWindow::speed), "秒間 4.065 文字");
     EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
     EXPECT_EQ(cell(3), "y") << "the centre cell keeps the 51st letter";
     EXPECT_EQ(pictures.loads.back(), "picE.gif");
 

@@ -86,8 +86,8 @@ TEST_F(Countdown, CountsThreeTwoOneInBluesAndThenShowsTheFirstLetters) {
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残50文字");
     EXPECT_TRUE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
     EXPECT_FALSE(timers.timer(core::mainWindow::countdownTimer).enabled());
-    EXPECT_EQ(game.state.countdown, -1);
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.countdown, -1);
+    EXPECT_EQ(state.cursor, 0);
     EXPECT_TRUE(keyLit('k'));
 
     advance(99);
@@ -105,14 +105,14 @@ TEST_F(Countdown, DrawsFiftyOneLettersReseedingBeforeEveryDraw) {
     EXPECT_EQ(random.position, 51u);
     const std::string expected = "aznby";
     for (int i = 0; i < 51; ++i)
-        EXPECT_EQ(game.state.letters[i], std::string(1, expected[i % 5])) << "letter " << i;
+        EXPECT_EQ(state.letters[i], std::string(1, expected[i % 5])) << "letter " << i;
 }
 
 TEST_F(Countdown, EveryTickSwitchesTheBeepOnAgain) {
     press(ui::keyF3);
     press(ui::keyF1);
     advance(1000);
-    EXPECT_EQ(game.state.beepOff, 0);
+    EXPECT_EQ(state.beepOff, 0);
     press(ui::keyF3);
     advance(1000);
     type("!");
@@ -146,12 +146,12 @@ TEST_F(Countdown, F1DuringTypingAbandonsTheGameButKeepsItsLettersUntilTheNewDraw
     EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled())
         << "the stopwatch stops at once";
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::stopwatch), "00:00:00");
-    EXPECT_EQ(game.state.timeText, "00:01:00") << "the text waits for the first tick";
-    EXPECT_EQ(game.state.cursor, 2);
-    EXPECT_EQ(game.state.letters[0], "a");
+    EXPECT_EQ(state.timeText, "00:01:00") << "the text waits for the first tick";
+    EXPECT_EQ(state.cursor, 2);
+    EXPECT_EQ(state.letters[0], "a");
     advance(4000);
-    EXPECT_EQ(game.state.cursor, 0);
-    EXPECT_EQ(game.state.letters[0], "x");
+    EXPECT_EQ(state.cursor, 0);
+    EXPECT_EQ(state.letters[0], "x");
 }
 
 TEST_F(Countdown, F1EmptiesTheComboLabelButKeepsItsColour) {
@@ -164,18 +164,18 @@ TEST_F(Countdown, F1EmptiesTheComboLabelButKeepsItsColour) {
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "");
     EXPECT_EQ(control(core::mainWindow::window, core::mainWindow::combo).foreColour(),
               Colour::rgb(0, 0, 255));
-    EXPECT_EQ(game.state.combo, 0);
-    EXPECT_EQ(game.state.maxCombo, 0);
+    EXPECT_EQ(state.combo, 0);
+    EXPECT_EQ(state.maxCombo, 0);
 }
 
 TEST_F(Countdown, CountsMadeDuringTheCountdownStayInTheNewGame) {
     type("!!"); // attract: misses that F1 clears
     press(ui::keyF1);
-    EXPECT_EQ(game.state.missCount, 0);
+    EXPECT_EQ(state.missCount, 0);
     advance(1500);
     type("!");
     advance(2500);
-    EXPECT_EQ(game.state.missCount, 1);
+    EXPECT_EQ(state.missCount, 1);
 }
 
 TEST_F(Countdown, TheFlashOfTheCentreCellEndsAfterTwoHundredMilliseconds) {

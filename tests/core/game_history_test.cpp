@@ -20,10 +20,10 @@ protected:
     GameHistory() { scriptLetters(alphabet); }
     void hit(int n) {
         for (int i = 0; i < n; ++i)
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
     }
     // The letters after the first `typed` ones, hit one after the other at once.
-    void finish() { hit(51 - game.state.cursor); }
+    void finish() { hit(51 - state.cursor); }
     const std::vector<services::GameRecord>& stored() { return history.games; }
 };
 
@@ -83,7 +83,7 @@ TEST_F(GameHistory, EveryKeyOfACompletedGameIsStoredWithItsTimeSinceTheLetterCam
     EXPECT_EQ(g.keys.back().wanted, 'y'); // letter 50 of a-z repeated
     EXPECT_EQ(g.misses, 5);
     EXPECT_EQ(g.maxCombo, 48);
-    EXPECT_EQ(g.tenths, game.state.elapsedTenths);
+    EXPECT_EQ(g.tenths, state.elapsedTenths);
     EXPECT_EQ(g.tenths, 14); // 1.455 s of typing: 14 ticks of the stopwatch
 }
 
@@ -111,7 +111,7 @@ TEST_F(GameHistory, EachKeyIsTimedFromItsOwnPressHoweverLateTheGameHandlesIt) {
         pressed += k.gap;
         handled = std::max(handled, pressed + (k.held ? 200 : 0));
         advance(handled - timers.now());
-        const std::string letter = game.state.letters[game.state.cursor];
+        const std::string letter = state.letters[state.cursor];
         ui.keyPress(ui.activeWindow(), static_cast<char16_t>(k.hit ? letter[0] : '#'), pressed);
         expected.push_back(pressed - letterSince);
         if (k.hit) letterSince = pressed;

@@ -20,7 +20,7 @@ protected:
     // The next n letters of the game, typed right.
     void hit(int n) {
         for (int i = 0; i < n; ++i)
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
     }
     std::string cells() {
         std::string all;
@@ -45,8 +45,8 @@ TEST_F(Judging, AHitFlashesYellowMovesTheCellsOnAndCountsDown) {
     EXPECT_EQ(centreColour(), yellow);
     EXPECT_TRUE(timers.timer(core::mainWindow::flashTimer).enabled());
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残49文字");
-    EXPECT_EQ(game.state.cursor, 1);
-    EXPECT_EQ(game.state.combo, 1);
+    EXPECT_EQ(state.cursor, 1);
+    EXPECT_EQ(state.combo, 1);
     EXPECT_EQ(beeper.beeps, 0);
 }
 
@@ -67,7 +67,7 @@ TEST_F(Judging, TheCellsFollowTheCursorToTheEndOfTheLetters) {
     for (const Row& r : rows) {
         hit(r.cursor - typed);
         typed = r.cursor;
-        EXPECT_EQ(game.state.cursor, r.cursor % 51) << "the completion ends at letter 0";
+        EXPECT_EQ(state.cursor, r.cursor % 51) << "the completion ends at letter 0";
         EXPECT_EQ(cells(), r.cells) << "cursor " << r.cursor;
         EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), r.frame)
             << "cursor " << r.cursor;
@@ -83,15 +83,15 @@ TEST_F(Judging, AMissBeepsFlashesRedAndLeavesTheLetterWhereItIs) {
     EXPECT_EQ(cells(), before);
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残48文字");
     EXPECT_EQ(centreColour(), red);
-    EXPECT_EQ(game.state.missCount, 1);
-    EXPECT_EQ(game.state.combo, 0);
-    EXPECT_EQ(game.state.maxCombo, 2);
-    EXPECT_EQ(game.state.cursor, 2);
+    EXPECT_EQ(state.missCount, 1);
+    EXPECT_EQ(state.combo, 0);
+    EXPECT_EQ(state.maxCombo, 2);
+    EXPECT_EQ(state.cursor, 2);
 
     press(ui::keyF3);
     type("x");
     EXPECT_EQ(beeper.beeps, 1) << "F3 switched the beep off";
-    EXPECT_EQ(game.state.missCount, 2);
+    EXPECT_EQ(state.missCount, 2);
 }
 
 TEST_F(Judging, OnlyTheExactLowerCaseLetterHits) {
@@ -100,10 +100,10 @@ TEST_F(Judging, OnlyTheExactLowerCaseLetterHits) {
     const std::u16string wrong = {u'A',    u'1',  u' ',  u'\r', u'\b',
                                   u'\x1b', u'\0', u'ａ', u'あ', u'\xD800'};
     type(wrong);
-    EXPECT_EQ(game.state.missCount, static_cast<int>(wrong.size()));
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.missCount, static_cast<int>(wrong.size()));
+    EXPECT_EQ(state.cursor, 0);
     type(u"a");
-    EXPECT_EQ(game.state.cursor, 1);
+    EXPECT_EQ(state.cursor, 1);
 }
 
 TEST_F(Judging, TheComboShowsFromTheThirdHitAndChangesColourAt21_31And41) {
@@ -126,7 +126,7 @@ TEST_F(Judging, TheComboShowsFromTheThirdHitAndChangesColourAt21_31And41) {
         {50, "50 Combo!", Colour::rgb(255, 0, 0)},
     };
     for (const Step& s : steps) {
-        hit(s.run - game.state.combo);
+        hit(s.run - state.combo);
         EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), s.caption)
             << "run " << s.run;
         EXPECT_EQ(comboColour(), s.colour) << "run " << s.run;
@@ -144,7 +144,7 @@ TEST_F(Judging, AMissEmptiesTheComboAndTheNextRunStartsBlack) {
     hit(1);
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "3 Combo!");
     EXPECT_EQ(comboColour(), black);
-    EXPECT_EQ(game.state.maxCombo, 22);
+    EXPECT_EQ(state.maxCombo, 22);
 }
 
 TEST_F(Judging, TheLongestRunIsKeptAndARunThatOnlyEqualsItChangesNothing) {
@@ -152,34 +152,34 @@ TEST_F(Judging, TheLongestRunIsKeptAndARunThatOnlyEqualsItChangesNothing) {
     hit(5);
     type("!");
     hit(5);
-    EXPECT_EQ(game.state.maxCombo, 5);
+    EXPECT_EQ(state.maxCombo, 5);
     type("!");
     hit(6);
-    EXPECT_EQ(game.state.maxCombo, 6);
+    EXPECT_EQ(state.maxCombo, 6);
 }
 
 TEST_F(Judging, TheCountersStopAtTheTopOfTheirRange) {
     startTyping();
-    game.state.combo = game.state.maxCombo = INT16_MAX - 1;
+    state.combo = state.maxCombo = INT16_MAX - 1;
     hit(2);
-    EXPECT_EQ(game.state.combo, INT16_MAX);
-    EXPECT_EQ(game.state.maxCombo, INT16_MAX);
+    EXPECT_EQ(state.combo, INT16_MAX);
+    EXPECT_EQ(state.maxCombo, INT16_MAX);
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::combo), "32767 Combo!");
 
     // A key held down with auto-repeat piles up misses.
-    game.state.missCount = INT16_MAX - 1;
+    state.missCount = INT16_MAX - 1;
     type("!!!");
-    EXPECT_EQ(game.state.missCount, INT16_MAX);
+    EXPECT_EQ(state.missCount, INT16_MAX);
 }
 
 TEST_F(Judging, BeforeTheFirstGameEveryCharacterIsAMissThatF1Clears) {
     type("abc");
     EXPECT_EQ(beeper.beeps, 3);
-    EXPECT_EQ(game.state.missCount, 3);
+    EXPECT_EQ(state.missCount, 3);
     EXPECT_EQ(centreColour(), red);
     EXPECT_EQ(pictures.loads.back(), "picX.gif");
     press(ui::keyF1);
-    EXPECT_EQ(game.state.missCount, 0);
+    EXPECT_EQ(state.missCount, 0);
 }
 
 TEST_F(Judging, AfterAFinishedGameTheLettersAreJudgedFromTheFirstOnWithNothingReset) {
@@ -190,11 +190,11 @@ TEST_F(Judging, AfterAFinishedGameTheLettersAreJudgedFromTheFirstOnWithNothingRe
     ASSERT_EQ(active(), core::mainWindow::window);
     EXPECT_EQ(cells(), "w|x|y||");
     type("y"); // the letter the centre cell shows is not the one asked for
-    EXPECT_EQ(game.state.missCount, 2);
+    EXPECT_EQ(state.missCount, 2);
     type("a");
     EXPECT_EQ(cells(), "w|a|b|c|d") << "the leftmost cell keeps letter 48";
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残49文字");
-    EXPECT_EQ(game.state.maxCombo, 51);
+    EXPECT_EQ(state.maxCombo, 51);
     EXPECT_FALSE(timers.timer(core::mainWindow::stopwatchTimer).enabled());
     type("b");
     EXPECT_EQ(cells(), "a|b|c|d|e");
@@ -208,14 +208,14 @@ TEST_F(Judging, AHitDuringALaterCountdownMovesTheOldLettersOnUntilTheNextTick) {
     type("d");
     EXPECT_EQ(cells(), "c|d|e|f|g");
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残46文字");
-    EXPECT_EQ(game.state.combo, 1);
+    EXPECT_EQ(state.combo, 1);
     advance(500);
     EXPECT_EQ(cells(), "3|3|3|3|3");
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残46文字")
         << "only the fourth tick sets it";
     advance(3000);
     EXPECT_EQ(caption(core::mainWindow::window, core::mainWindow::frame), "残50文字");
-    EXPECT_EQ(game.state.maxCombo, 1);
+    EXPECT_EQ(state.maxCombo, 1);
 }
 
 TEST_F(Judging, ASecondCharacterWithinTheFlashReplacesItsColour) {

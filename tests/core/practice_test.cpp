@@ -174,8 +174,8 @@ TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
 class Practice : public testkit::GameFixture {
 protected:
     void finish() {
-        while (game.state.cursor < 51 && !visible(core::resultsWindow::window))
-            type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
+        while (state.cursor < 51 && !visible(core::resultsWindow::window))
+            type(state.letters[static_cast<std::size_t>(state.cursor)]);
     }
     void practise() { ui::runCommand(game, ui::Action::practice); }
 };
@@ -194,7 +194,7 @@ TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
     for (int n = 0; n < games; ++n) {
         practise();
         advance(4000);
-        for (const std::string& l : game.state.letters)
+        for (const std::string& l : state.letters)
             ++counts[static_cast<std::size_t>(l[0] - 'a')];
     }
     const double draws = games * 51.0;
@@ -222,7 +222,7 @@ TEST_F(Practice, IsNeverPlacedLeavesTheRankingFileAloneAndSaysItWasPractice) {
     EXPECT_EQ(caption(core::resultsWindow::window, core::resultsWindow::frame), "練習");
     EXPECT_FALSE(visible(ranking::nameEntry::window)) << "no name entry";
     EXPECT_FALSE(visible(ranking::rankPopup::window)) << "no place shown";
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
     closeByBox(core::resultsWindow::window);
     advance(5000);
     EXPECT_EQ(files.bytes[ranking::rankFileName], ranking);
@@ -275,9 +275,9 @@ TEST_F(PracticeOnDisk, OnePauseNeitherShowsAsTheKeysTimeNorFloodsTheDraw) {
     advance(4000);
     std::string paused;
     while (!visible(core::resultsWindow::window)) {
-        const std::string wanted = game.state.letters[game.state.cursor];
+        const std::string wanted = state.letters[state.cursor];
         // A pause of 31 s before the sixth letter, every other hit after 250 ms.
-        const bool pause = game.state.cursor == 5;
+        const bool pause = state.cursor == 5;
         if (pause) paused = wanted;
         advance(pause ? 31000 : 250);
         type(wanted);
@@ -310,7 +310,7 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
         press(ui::keyF1);
         advance(4000);
         while (!visible(core::resultsWindow::window)) {
-            const std::string& wanted = game.state.letters[game.state.cursor];
+            const std::string& wanted = state.letters[state.cursor];
             advance(250);
             if (wanted == "e") {
                 type("r");
@@ -331,11 +331,11 @@ TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {
     for (int n = 0; n < 20; ++n) {
         ui::runCommand(game, ui::Action::practice);
         advance(4000);
-        es += std::count(game.state.letters.begin(), game.state.letters.end(), "e");
+        es += std::count(state.letters.begin(), state.letters.end(), "e");
     }
     EXPECT_GT(es / 20.0, 2 * 51.0 / 26) << "E drawn " << es << " times in 20 games";
     while (!visible(core::resultsWindow::window))
-        type(game.state.letters[game.state.cursor]);
+        type(state.letters[state.cursor]);
     advance(1000);
 
     const auto s = store.statistics();

@@ -21,10 +21,9 @@ TEST_F(Stopwatch, ShowsTenthsAsMinutesSecondsAndZeroTenths) {
         startTyping();
         advance(100 * c.ticks);
         EXPECT_EQ(label(), c.text) << c.ticks << " ticks";
-        EXPECT_EQ(game.state.timeText, c.text) << c.ticks << " ticks";
-        EXPECT_EQ(game.state.elapsedTenths, c.ticks);
-        EXPECT_EQ(game.state.elapsedTenths,
-                  600 * game.state.minutes + 10 * game.state.seconds + game.state.tenths);
+        EXPECT_EQ(state.timeText, c.text) << c.ticks << " ticks";
+        EXPECT_EQ(state.elapsedTenths, c.ticks);
+        EXPECT_EQ(state.elapsedTenths, 600 * state.minutes + 10 * state.seconds + state.tenths);
     }
 }
 
@@ -34,8 +33,8 @@ TEST_F(Stopwatch, StopsCountingAtTheTopOfItsRange) {
     EXPECT_EQ(label(), "54:36:07");
     advance(100 * 600);
     EXPECT_EQ(label(), "54:36:07");
-    EXPECT_EQ(game.state.elapsedTenths, INT16_MAX);
-    EXPECT_EQ(game.state.minutes, 54);
+    EXPECT_EQ(state.elapsedTenths, INT16_MAX);
+    EXPECT_EQ(state.minutes, 54);
 }
 
 TEST_F(Stopwatch, F1ShowsZeroAtOnceWhileTheTextKeepsTheLastGameUntilTheFirstTick) {
@@ -43,12 +42,12 @@ TEST_F(Stopwatch, F1ShowsZeroAtOnceWhileTheTextKeepsTheLastGameUntilTheFirstTick
     advance(12300);
     press(112);
     EXPECT_EQ(label(), "00:00:00");
-    EXPECT_EQ(game.state.timeText, "00:12:03");
-    EXPECT_EQ(game.state.elapsedTenths, 0);
+    EXPECT_EQ(state.timeText, "00:12:03");
+    EXPECT_EQ(state.elapsedTenths, 0);
     advance(4000);
-    EXPECT_EQ(game.state.timeText, "00:12:03");
+    EXPECT_EQ(state.timeText, "00:12:03");
     advance(100);
-    EXPECT_EQ(game.state.timeText, "00:00:01");
+    EXPECT_EQ(state.timeText, "00:00:01");
 }
 
 } // namespace

@@ -23,8 +23,8 @@ TEST_F(Placement, AResultAmongTheBestTenIsStoredWithItsNameAtItsPlace) {
     EXPECT_TRUE(visible(ranking::nameEntry::window));
     EXPECT_EQ(place(), "7位");
     EXPECT_EQ(caption(ranking::nameEntry::window, ranking::nameEntry::time), "00:15:05");
-    EXPECT_EQ(game.state.rankIndex, 6);
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.rankIndex, 6);
+    EXPECT_EQ(state.cursor, 0);
     EXPECT_EQ(files.writes, 0); // nothing is written before the name
 
     typeName("abc");
@@ -55,7 +55,7 @@ TEST_F(Placement, APlaceFromElevenToAHundredIsShownForThreeSecondsAndNotStored) 
     EXPECT_TRUE(visible(ranking::rankPopup::window));
     EXPECT_EQ(caption(ranking::rankPopup::window, ranking::rankPopup::place), "47");
     EXPECT_FALSE(ui.exists(ranking::nameEntry::window) && visible(ranking::nameEntry::window));
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
     advance(2999);
     EXPECT_TRUE(visible(ranking::rankPopup::window));
     advance(1);
@@ -91,7 +91,7 @@ TEST_F(Placement, AResultSlowerThanAllIsStoredAtOnceAsTheLastLine) {
               std::vector(before.begin(), before.end() - 1));
     EXPECT_FALSE(visible(ranking::nameEntry::window));
     EXPECT_FALSE(visible(ranking::rankPopup::window));
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
 }
 
 TEST_F(Placement, ANewResultRanksAfterOlderResultsWithTheSameKey) {
@@ -148,7 +148,7 @@ TEST_F(Placement, AShortFileIsPaddedWithTheSlowestResults) {
     store(ladder(3));
     complete(500);
     EXPECT_EQ(place(), "4位");
-    EXPECT_EQ(game.state.lineCount, 3);
+    EXPECT_EQ(state.lineCount, 3);
     clickOk();
     advance(2000);
     const std::vector<std::string> after = stored();
@@ -166,7 +166,7 @@ TEST_F(Placement, OnlyTheFirst101LinesOfALongerFileCount) {
     ASSERT_EQ(after.size(), 101u);
     EXPECT_EQ(std::vector(after.begin(), after.end() - 1),
               std::vector(lines.begin(), lines.begin() + 100));
-    EXPECT_EQ(game.state.lineCount, 101);
+    EXPECT_EQ(state.lineCount, 101);
 }
 
 TEST_F(Placement, ALineWithoutANumericKeyCountsAsTheSlowestAndStaysAsItStands) {
@@ -215,7 +215,7 @@ TEST_F(Placement, AnUnreadableFileIsPlayedOnAsIfThereWereNone) {
     files.unreadable.insert(ranking::rankFileName);
     complete(600);
     EXPECT_EQ(place(), "1位");
-    EXPECT_EQ(game.state.lineCount, 0);
+    EXPECT_EQ(state.lineCount, 0);
     // The results in it are not thrown away: the player is told the result was not stored.
     ui.click(ranking::nameEntry::window, model::Surface::of(ranking::nameEntry::ok));
     advance(2000);
@@ -234,7 +234,7 @@ TEST_F(Placement, AFailedRewriteLeavesTheOldFileAndTellsThePlayer) {
     EXPECT_EQ(ui.window(ranking::saveFailed::window).caption(), "Pimlet");
     EXPECT_EQ(caption(ranking::saveFailed::window, ranking::saveFailed::message),
               "成績を保存できませんでした。");
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
     ui.click(ranking::saveFailed::window, model::Surface::of(ranking::saveFailed::ok));
     EXPECT_FALSE(visible(ranking::saveFailed::window));
     EXPECT_EQ(active(), core::mainWindow::window.name);
@@ -300,7 +300,7 @@ TEST_F(Placement, AResultAnotherCopyStoredMeanwhileIsKeptAndTiesGoAfterIt) {
         EXPECT_EQ(after[c.otherAt], storedLine(c.otherTenths, "other"));
         EXPECT_EQ(after[c.oursAt], "0155 00:15:05 003 12 abc");
         EXPECT_EQ(after[100], other[99]);
-        EXPECT_EQ(game.state.rankIndex, static_cast<std::int16_t>(c.oursAt));
+        EXPECT_EQ(state.rankIndex, static_cast<std::int16_t>(c.oursAt));
     }
 }
 
@@ -330,7 +330,7 @@ TEST_F(Placement, AGameOfNoTimeShowsItsResultsAndIsNotPlaced) {
         EXPECT_FALSE(ui.exists(ranking::nameEntry::window) && visible(ranking::nameEntry::window));
         EXPECT_FALSE(ui.exists(ranking::rankPopup::window) && visible(ranking::rankPopup::window));
         EXPECT_FALSE(timers.timer(core::mainWindow::nameCommitTimer).enabled());
-        EXPECT_EQ(game.state.cursor, 0);
+        EXPECT_EQ(state.cursor, 0);
         advance(4000);
         EXPECT_EQ(files.bytes, before);
         EXPECT_EQ(files.writes, 0);

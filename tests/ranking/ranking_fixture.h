@@ -49,7 +49,7 @@ protected:
 
     // A game completes with this result, as the 51st hit completes it.
     void complete(int tenths, int misses = 3, int longestRun = 12) {
-        core::GameState& s = game.state;
+        core::GameState& s = state;
         s.elapsedTenths = static_cast<std::int16_t>(tenths);
         s.timeText = timeTextOf(tenths);
         s.missCount = static_cast<std::int16_t>(misses);

@@ -1,5 +1,6 @@
 #include "session.h"
 #include "core/completion.h"
+#include "core/pimlet.h"
 #include "ranking/name_entry.h"
 
 #include "model/geometry.h"
@@ -18,13 +19,18 @@ model::PicturePtr SteadyPictures::load(const std::string& name) {
 
 Session::Session(services::TextFiles* files, std::uint64_t seed, services::History* history)
     : random_([this] { return static_cast<std::uint64_t>(timers_.now()); }, seed),
-      game_{{},
-            ui_,
-            timers_,
-            {beeper_, process_, files ? *files : memory_, pictures_, random_, diagnostics_,
-             history ? *history : history_}} {
+      game_(std::make_unique<core::Pimlet>(
+          core::GameState{}, ui_, timers_,
+          services::Services{beeper_, process_, files ? *files : memory_, pictures_, random_,
+                             diagnostics_, history ? *history : history_})) {
     ui_.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
-    ui::startProgram(game_);
+    ui::startProgram(*game_);
+}
+
+Session::~Session() = default;
+
+core::GameState& Session::state() {
+    return game_->state;
 }
 
 void Session::key(int keyCode, char16_t character) {
@@ -56,9 +62,9 @@ void Session::playGame(model::Millis msPerKey, int missesFirst) {
 }
 
 void Session::typeRestOfGame(model::Millis msPerKey) {
-    const core::GameState& s = game_.state;
+    const core::GameState& s = game_->state;
     while (s.cursor >= 0 && s.cursor < static_cast<int>(s.letters.size()) &&
-           game_.form1().enabled()) {
+           game_->form1().enabled()) {
         const std::string& letter = s.letters[static_cast<std::size_t>(s.cursor)];
         const char16_t c = letter.empty() ? wrongKey : static_cast<char16_t>(letter[0]);
         key(c - u'a' + 'A', c);
@@ -83,22 +89,22 @@ void Session::finishGame(const std::string& utf8Name) {
 }
 
 std::size_t Session::modelEntries() const {
-    std::size_t entries = game_.pictureFilesReported.size();
+    std::size_t entries = game_->pictureFilesReported.size();
     for (const model::Window* w : ui_.windows())
         entries += 1 + w->controls().size();
     return entries;
 }
 
 std::size_t Session::longestText() const {
-    std::size_t longest = game_.state.timeText.size();
+    std::size_t longest = game_->state.timeText.size();
     for (const model::Window* w : ui_.windows()) {
         longest = std::max(longest, w->caption().size());
         for (const model::Control& c : w->controls())
             longest = std::max(longest, c.caption().size());
     }
-    for (const std::string& text : game_.state.letters)
+    for (const std::string& text : game_->state.letters)
         longest = std::max(longest, text.size());
-    for (const std::string& line : game_.state.rankLines)
+    for (const std::string& line : game_->state.rankLines)
         longest = std::max(longest, line.size());
     return longest;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/pimlet.h"
+#include "core/game_state.h"
 #include "model/desktop.h"
 #include "model/scheduler.h"
 #include "services/random.h"
@@ -8,7 +8,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace reliability {
 
@@ -35,9 +40,12 @@ public:
                      services::History* history = nullptr);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
+    ~Session();
 
-    core::Pimlet& game() { return game_; }
-    core::GameState& state() { return game_.state; }
+    // The game, made in the session's source: a program that reaches into it includes
+    // core/pimlet.h.
+    core::Pimlet& game() { return *game_; }
+    core::GameState& state();
     model::Desktop& ui() { return ui_; }
     model::Scheduler& timers() { return timers_; }
     testkit::MemoryFiles& memoryFiles() { return memory_; }
@@ -74,7 +82,7 @@ private:
     services::ClockSeededRandom random_;
     CountingDiagnostics diagnostics_;
     services::NoHistory history_;
-    core::Pimlet game_;
+    std::unique_ptr<core::Pimlet> game_;
 };
 
 // Letters typed that hit nothing in a game: upper case is never drawn.

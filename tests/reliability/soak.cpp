@@ -8,6 +8,7 @@
 
 #include "core/completion.h"
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "ranking/name_entry.h"
 #include "ranking/save_failed.h"
 #include "ranking_content.h"

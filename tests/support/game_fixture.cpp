@@ -1,5 +1,6 @@
 #include "support/game_fixture.h"
 
+#include "core/pimlet.h"
 #include "ui/program.h"
 
 namespace testkit {
@@ -15,13 +16,19 @@ void startOnScreen(model::Desktop& ui, core::Pimlet& game) {
 
 // Not delegating to the other: its argument, the fake history, would be named before the
 // fakes exist.
-GameFixture::GameFixture() : game{{}, ui, timers, services()} {
+GameFixture::GameFixture()
+    : made_(std::make_unique<core::Pimlet>(core::GameState{}, ui, timers, services())),
+      game(*made_), state(made_->state) {
     startOnScreen(ui, game);
 }
 
-GameFixture::GameFixture(services::History& kept) : game{{}, ui, timers, services(kept)} {
+GameFixture::GameFixture(services::History& kept)
+    : made_(std::make_unique<core::Pimlet>(core::GameState{}, ui, timers, services(kept))),
+      game(*made_), state(made_->state) {
     startOnScreen(ui, game);
 }
+
+GameFixture::~GameFixture() = default;
 
 void GameFixture::press(int keyCode, int shift) {
     ui.keyDown(ui.activeWindow(), "", {keyCode, shift});

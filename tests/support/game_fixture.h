@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/form1.h"
-#include "core/pimlet.h"
+#include "core/game_state.h"
 #include "model/desktop.h"
 #include "model/scheduler.h"
 #include "support/fakes.h"
@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+namespace core {
+struct Pimlet;
+} // namespace core
 
 namespace testkit {
 
@@ -20,6 +25,7 @@ protected:
     GameFixture();
     // The game keeping its games in this history instead of the fake one.
     explicit GameFixture(services::History& kept);
+    ~GameFixture() override;
 
     // The player's actions. Keys go to the window the player is looking at (the active one).
     void press(int keyCode, int shift = 0);
@@ -56,7 +62,16 @@ protected:
 
     model::Desktop ui;
     model::Scheduler timers;
-    core::Pimlet game;
+
+private:
+    std::unique_ptr<core::Pimlet> made_;
+
+protected:
+    // The game, made in the fixture's source: a test that plays and reads the state record
+    // needs no more than this header, one that reaches further into the game includes
+    // core/pimlet.h.
+    core::Pimlet& game;
+    core::GameState& state;
 };
 
 } // namespace testkit

@@ -22,7 +22,7 @@ TEST_F(BringBack, EveryWindowShownComesForwardInItsOrderTheStripLastWithTheKeys)
                                        ui::help::window, core::mainWindow::window}));
     EXPECT_EQ(active(), core::mainWindow::window);
     type("q");
-    EXPECT_EQ(game.state.missCount, 1) << "the keys reach the strip";
+    EXPECT_EQ(state.missCount, 1) << "the keys reach the strip";
 }
 
 TEST_F(BringBack, WhileF5HidesEverythingItAllComesBackAsF5Would) {

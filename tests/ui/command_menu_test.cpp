@@ -25,9 +25,9 @@ public:
 
     // What the player can tell apart after a command.
     std::string seen() {
-        std::string s = "active " + active() + "; beep off " + std::to_string(game.state.beepOff) +
+        std::string s = "active " + active() + "; beep off " + std::to_string(state.beepOff) +
                         "; quits " + std::to_string(process.quits) + "; countdown " +
-                        std::to_string(game.timer(core::mainWindow::countdownTimer).enabled()) +
+                        std::to_string(timers.timer(core::mainWindow::countdownTimer).enabled()) +
                         "; main window " +
                         std::to_string(ui.window(core::mainWindow::window).width()) + "; shown";
         for (const Window* w : ui.windows())
@@ -76,7 +76,7 @@ TEST_F(CommandMenu, ARightClickOnTheStripListsEveryCommandWithItsKeysAtThePointe
 TEST_F(CommandMenu, ARightClickStartsNoDragAndALeftClickOpensNoMenu) {
     rightClick(Surface::of(core::mainWindow::centreCell), onCentreCell);
     ui.menuClosed(ui.menu()->serial);
-    EXPECT_EQ(game.state.drag.dragging, 0);
+    EXPECT_EQ(state.drag.dragging, 0);
     ui.mouseMove(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
                  rightButton, 0, {onCentreCell.x + 300, onCentreCell.y});
     EXPECT_EQ(ui.window(core::mainWindow::window).left(), home.x);

@@ -1,4 +1,5 @@
 #include "core/form1.h"
+#include "core/pimlet.h"
 #include "support/game_fixture.h"
 #include "ui/dragging.h"
 #include "ui/function_keys.h"
@@ -67,13 +68,13 @@ TEST_F(Dragging, TheMainWindowFollowsThePointerOnEverySurfaceThatDragsIt) {
         up(core::mainWindow::window, c.surface, offset(c.press, -1333, -4017));
         expectAt(place(core::mainWindow::window), offset(home, -1333, -4017), what + ", release");
         EXPECT_EQ(ui.window(core::mainWindow::window).width(), 2760);
-        EXPECT_EQ(game.state.drag.dragging, 0);
+        EXPECT_EQ(state.drag.dragging, 0);
     }
 }
 
 TEST_F(Dragging, APressAndReleaseWithoutMovingLeavesTheWindowWhereItWas) {
     down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
-    EXPECT_EQ(game.state.drag.dragging, -1);
+    EXPECT_EQ(state.drag.dragging, -1);
     up(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)), onCentreCell);
     expectAt(place(core::mainWindow::window), home, "click");
 }
@@ -125,7 +126,7 @@ TEST_F(Dragging, ADragEndsWhenItsReleaseCannotReachTheWindow) {
         move(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
              offset(onCentreCell, 300, 0));
         c.interrupt();
-        EXPECT_EQ(game.state.drag.dragging, 0) << c.what;
+        EXPECT_EQ(state.drag.dragging, 0) << c.what;
         const Point left = place(core::mainWindow::window);
         expectAt(left, offset(home, 300, 0), c.what);
         down(core::mainWindow::window, model::Surface::of(core::mainWindow::cell(3)),
@@ -189,7 +190,7 @@ TEST_F(Dragging, ThePictureWindowMovesAloneAndLettingGoGivesTheKeysBack) {
          offset(grip, -700, 250));
     expectAt(place(ui::pictureWindow::window), offset(picture, -700, 250), "picture window");
     expectAt(place(core::mainWindow::window), home, "main window");
-    EXPECT_EQ(game.state.drag.dragging, 0);
+    EXPECT_EQ(state.drag.dragging, 0);
     up(ui::pictureWindow::window, model::Surface::of(ui::pictureWindow::image),
        offset(grip, -700, 250));
     EXPECT_EQ(active(), core::mainWindow::window.name);

@@ -38,9 +38,9 @@ TEST_F(FunctionKeys, F4QuitsOnlyWithAltWhateverElseIsHeld) {
 
 TEST_F(FunctionKeys, F3SwitchesTheBeepOffAndOnAgain) {
     press(ui::keyF3);
-    EXPECT_EQ(game.state.beepOff, 1);
+    EXPECT_EQ(state.beepOff, 1);
     press(ui::keyF3, shiftBit);
-    EXPECT_EQ(game.state.beepOff, 0);
+    EXPECT_EQ(state.beepOff, 0);
 }
 
 TEST_F(FunctionKeys, ADesktopCloseRequestOnTheMainWindowQuits) {
@@ -52,7 +52,7 @@ TEST_F(FunctionKeys, KeysReachTheDispatcherOnlyWhileTheMainWindowIsActiveAndEnab
     activateElsewhere();
     press(ui::keyF3);
     ui.keyDown(core::mainWindow::window, "", {ui::keyF3, 0});
-    EXPECT_EQ(game.state.beepOff, 0);
+    EXPECT_EQ(state.beepOff, 0);
     activate(core::mainWindow::window);
     ui.window(core::mainWindow::window).setEnabled(false);
     ui.keyDown(core::mainWindow::window, "", {ui::keyF4, altBit});

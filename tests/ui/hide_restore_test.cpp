@@ -73,7 +73,7 @@ TEST_F(HideRestore, OpenWindowsVanishAndComeBackAtTheirPlacesWithTheMainWindowAc
     EXPECT_FALSE(visible(ui::pictureWindow::window));
     EXPECT_EQ(active(), core::mainWindow::window.name);
     press(ui::keyF3); // the shrunk window still takes the keys
-    EXPECT_EQ(game.state.beepOff, 1);
+    EXPECT_EQ(state.beepOff, 1);
 
     press(ui::keyF5);
     EXPECT_TRUE(visible(ui::help::window));

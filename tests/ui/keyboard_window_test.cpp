@@ -33,7 +33,7 @@ protected:
     }
     void hit(int n) {
         for (int i = 0; i < n; ++i)
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
     }
 };
 
@@ -159,7 +159,7 @@ TEST_F(Keyboard, WhileTheKeyboardIsActiveTypingDoesNothing) {
     press(ui::keyF7);
     activate(ui::keyboard::window);
     type("a");
-    EXPECT_EQ(game.state.cursor, 0);
+    EXPECT_EQ(state.cursor, 0);
     EXPECT_EQ(lit(), "a");
 }
 

@@ -43,7 +43,9 @@ TEST_F(Marquee, SpellsPushF1KeyOnceFromTheStartThenLoopsWithoutTheOpeningFrames)
 TEST_F(Marquee, EveryTickPaintsAllFiveCellsIn3DLightAlsoTheEmptyOnes) {
     for (int tick = 1; tick <= 15; ++tick) {
         for (int n = 1; n <= 5; ++n)
-            game.form1(core::mainWindow::cell(n)).setForeColour(Colour::rgb(1, 2, 3));
+            ui.window(core::mainWindow::window)
+                .control(core::mainWindow::cell(n))
+                .setForeColour(Colour::rgb(1, 2, 3));
         ticks(1);
         for (int n = 1; n <= 5; ++n)
             EXPECT_EQ(control(core::mainWindow::window, core::mainWindow::cell(n)).foreColour(),
@@ -57,7 +59,7 @@ TEST_F(Marquee, TheFirstGameStopsItForGood) {
     ticks(6);
     press(112); // F1
     EXPECT_FALSE(timers.timer(core::mainWindow::marqueeTimer).enabled());
-    EXPECT_EQ(game.state.marqueeFrame, 0);
+    EXPECT_EQ(state.marqueeFrame, 0);
     advance(4000); // the countdown draws the letters
     ticks(40);
     EXPECT_EQ(cells(), (Cells{"", "", "q", "q", "q"}));

@@ -18,7 +18,7 @@ protected:
     PictureWindow() { scriptLetters(alphabet); }
     void hit(int n) {
         for (int i = 0; i < n; ++i)
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
     }
     const model::Control& image() {
         return control(ui::pictureWindow::window, ui::pictureWindow::image);
@@ -47,7 +47,7 @@ TEST_F(PictureWindow, IsABorderlessImageWaitingHiddenAtItsPlace) {
 TEST_F(PictureWindow, HitsStepThroughFourteenPicturesAndAMissStartsTheCycleOver) {
     press(ui::keyF1);
     EXPECT_EQ(shown(), "pic1.gif");
-    EXPECT_EQ(game.state.pictureStep, 1);
+    EXPECT_EQ(state.pictureStep, 1);
     advance(4000);
     std::size_t mark = pictures.loads.size();
     hit(15);
@@ -60,7 +60,7 @@ TEST_F(PictureWindow, HitsStepThroughFourteenPicturesAndAMissStartsTheCycleOver)
     mark = pictures.loads.size();
     type("!");
     EXPECT_EQ(shown(), "picX.gif");
-    EXPECT_EQ(game.state.pictureStep, 0);
+    EXPECT_EQ(state.pictureStep, 0);
     hit(1);
     EXPECT_EQ(loadsAfter(mark), (std::vector<std::string>{"picX.gif", "pic1.gif"}));
 }
@@ -68,27 +68,27 @@ TEST_F(PictureWindow, HitsStepThroughFourteenPicturesAndAMissStartsTheCycleOver)
 TEST_F(PictureWindow, TheLastHitShowsItsStepPictureAndThenTheEndPicture) {
     startTyping();
     hit(50);
-    const std::int16_t step = game.state.pictureStep;
+    const std::int16_t step = state.pictureStep;
     const std::size_t mark = pictures.loads.size();
     hit(1);
     EXPECT_EQ(loadsAfter(mark),
               (std::vector<std::string>{"pic" + std::to_string(step + 1) + ".gif", "picE.gif"}));
-    EXPECT_EQ(game.state.pictureStep, (step + 1) % 14) << "the end picture keeps the step";
+    EXPECT_EQ(state.pictureStep, (step + 1) % 14) << "the end picture keeps the step";
 }
 
 TEST_F(PictureWindow, F6ShowsTheFirstPictureSizedToItAndKeepsTheKeysOnTheMainWindow) {
     pictures.sizes["pic1.gif"] = {80, 60};
     startTyping();
     hit(6);
-    ASSERT_EQ(game.state.pictureStep, 7);
+    ASSERT_EQ(state.pictureStep, 7);
     press(ui::keyF6);
     const model::Window& w = ui.window(ui::pictureWindow::window);
     EXPECT_TRUE(w.visible());
     EXPECT_EQ(shown(), "pic1.gif");
     EXPECT_EQ(w.rect(), (Rect{7035, 7410, 80 * twipsPerPixel, 60 * twipsPerPixel}));
     EXPECT_EQ(active(), core::mainWindow::window.name);
-    EXPECT_EQ(game.state.pictureShown, 1);
-    EXPECT_EQ(game.state.pictureStep, 7);
+    EXPECT_EQ(state.pictureShown, 1);
+    EXPECT_EQ(state.pictureStep, 7);
 
     hit(1);
     EXPECT_EQ(shown(), "pic8.gif") << "the cycle goes on from its step";
@@ -98,7 +98,7 @@ TEST_F(PictureWindow, F6ShowsTheFirstPictureSizedToItAndKeepsTheKeysOnTheMainWin
     press(ui::keyF6);
     EXPECT_FALSE(ui.window(ui::pictureWindow::window).visible());
     EXPECT_EQ(active(), core::mainWindow::window.name);
-    EXPECT_EQ(game.state.pictureShown, 0);
+    EXPECT_EQ(state.pictureShown, 0);
 }
 
 TEST_F(PictureWindow, ShowingAgainKeepsTheWindowWhereItWasLeft) {
@@ -126,7 +126,7 @@ TEST_F(PictureWindow, AMissingPictureLeavesTheImageEmptyAndIsReportedOnce) {
     EXPECT_EQ(shown(), "");
     type("!");
     type("!");
-    EXPECT_EQ(game.state.missCount, 2);
+    EXPECT_EQ(state.missCount, 2);
     hit(49);
     EXPECT_TRUE(visible(core::resultsWindow::window)) << "the game went on to its end";
     ASSERT_EQ(diagnostics.lines.size(), 2u);

@@ -1,6 +1,7 @@
 #include "core/completion.h"
 #include "core/form1.h"
 #include "core/game_history.h"
+#include "core/pimlet.h"
 #include "model/clear_place.h"
 #include "support/game_fixture.h"
 #include "support/statistics_sample.h"
@@ -39,7 +40,7 @@ protected:
         startTyping();
         for (int i = 0; i < 51; ++i) {
             advance(300);
-            type(game.state.letters[game.state.cursor]);
+            type(state.letters[state.cursor]);
         }
     }
 };
@@ -238,7 +239,7 @@ TEST_F(StatisticsWindow, PractiseStartsThePracticeGameOnTheStrip) {
     EXPECT_FALSE(visible(stats::window));
     EXPECT_EQ(active(), core::mainWindow::window.name);
     EXPECT_TRUE(game.practice.has_value());
-    EXPECT_TRUE(game.timer(core::mainWindow::countdownTimer).enabled()) << "the countdown runs";
+    EXPECT_TRUE(timers.timer(core::mainWindow::countdownTimer).enabled()) << "the countdown runs";
 }
 
 TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedianTime) {
