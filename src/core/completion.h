@@ -39,8 +39,9 @@ std::string speedTextOf(std::int16_t elapsedTenths);
 // locked while they stood, takes the keys again.
 void unlockMainWindow(Pimlet& g);
 
-// The 51st hit: end picture, main window locked, results shown, stopwatch stopped, and the
-// result handed to the ranking. The cursor is 0 afterwards.
+// The 51st hit: reported first (the end picture), then the main window locked, the results
+// shown, the stopwatch stopped and the cursor back at 0; a standard game's result is then
+// reported ready for the ranking.
 void completeGame(Pimlet& g);
 
 } // namespace core

@@ -15,7 +15,7 @@ struct Pimlet;
 void startGame(Pimlet& g);
 
 // Tick of Timer3: three ticks show 3, 2, 1 in shades of blue; the fourth draws the letters,
-// shows the first three, lights the first key and starts the stopwatch.
+// shows the first three, asks for the first (its key is lit) and starts the stopwatch.
 void countdownTick(Pimlet& g);
 
 // The 51 letters of a game, "a" to "z" at random: evenly, or by the shares of a practice game.

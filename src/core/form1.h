@@ -41,7 +41,8 @@ inline constexpr model::TimerName blinkTimer{"Timer8"};
 
 model::WindowDesign form1Design();
 
-// Registers the main window's design, its seven timers and the wiring of its events.
+// Registers the main window's design and its seven timers, and wires the typing and the
+// game's own timers; the commands, the mouse and the other timers are the program's to wire.
 void installForm1(Pimlet& g);
 
 // The load handler: runs when the main window is created, before it is first shown.
