@@ -190,6 +190,13 @@ while [ ${#queue[@]} -gt 0 ]; do
   done
 done
 
+# The README names the version it came with.
+readme_title=$(head -n 1 "$stage/README.txt" | tr -d '\r')
+[ "$readme_title" == "Pimlet $version for Windows (64-bit)" ] || {
+  echo "$0: README.txt begins '$readme_title'" >&2
+  exit 1
+}
+
 # Debugging symbols are not shipped: they are most of the DLLs' size.
 find "$stage" \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 

@@ -35,7 +35,12 @@ std::string helpText() {
         text += row.description;
         text += '\n';
     }
+#ifdef _WIN32
+    // Windows has no manual pages: the README travels with the program.
+    text += "\nThe keys, the files the game keeps and where: README.txt beside pimlet.exe\n";
+#else
     text += "\nThe keys, the files the game keeps and where: man 6 pimlet\n";
+#endif
     return text;
 }
 

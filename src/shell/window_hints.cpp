@@ -14,6 +14,10 @@
 #include <vector>
 #endif
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace shell {
 
 // Qt tells the window system: on X11 it maps the minimised window again, which window managers
@@ -266,7 +270,15 @@ void clearTitle(QWidget* window) {
 void setSkipStates(QWidget*, bool, bool) {}
 void setAllowedFunctions(QWidget*, bool, bool) {}
 
+#ifdef _WIN32
+// Windows' plugin, too, gives an empty title the program's name: the title bar and the task
+// bar are told the empty one directly.
+void clearTitle(QWidget* window) {
+    SetWindowTextW(reinterpret_cast<HWND>(window->winId()), L"");
+}
+#else
 void clearTitle(QWidget*) {}
+#endif
 void activateForLaunch(QWidget* window, const std::string&, const std::string&) {
     window->activateWindow();
 }

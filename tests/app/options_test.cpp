@@ -53,6 +53,18 @@ TEST(CommandLine, EveryOptionOfTheTableIsUnderstoodAndNamedInTheHelp) {
     }
 }
 
+// Where the player reads on: the manual page, or on Windows, which has none, the README that
+// comes with the program.
+TEST(CommandLine, TheHelpEndsWithWhereToReadOn) {
+    const std::string help = app::helpText();
+#ifdef _WIN32
+    EXPECT_NE(help.find("README.txt beside pimlet.exe\n"), std::string::npos) << help;
+    EXPECT_EQ(help.find("man 6"), std::string::npos) << help;
+#else
+    EXPECT_NE(help.find("man 6 pimlet\n"), std::string::npos) << help;
+#endif
+}
+
 TEST(CommandLine, TheVersionIsTheProgramsNameAndTheProjectsVersion) {
     EXPECT_EQ(app::versionText(), "pimlet " PIMLET_VERSION "\n");
 }

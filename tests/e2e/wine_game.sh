@@ -49,8 +49,10 @@ typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || 
 timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
-# The first result is the best: the name entry has the keys.
+# The first result is the best: the name entry has the keys. Its title is empty, as the
+# design has it, not the program's name.
 sleep 0.5
+xdotool search --onlyvisible --name '^pimlet$' >/dev/null && fail "a window is titled pimlet"
 # Wine types no character beyond Latin-1 from a key: the katakana come through the clipboard,
 # as from a player's input method or another program.
 printf '山田ﾀﾛｳ' | xclip -selection clipboard -loops 1 &

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 using namespace model;
 
 namespace {
@@ -115,6 +119,29 @@ TEST_F(WindowPlace, OnlyTheWindowTheGameMakesActiveIsMappedToTakeTheKeys) {
 
 // What the shell raises itself after a round of changes: a window manager that activates a
 // window raised by its program would take the keys from the window the game keeps active.
+#ifdef _WIN32
+// What the title bar and the task bar show: a window's caption, and nothing for a window
+// without one (the name entry), where Windows' plugin would put the program's name.
+TEST(WindowTitle, IsTheCaptionOrEmptyAsTheDesignHasIt) {
+    Desktop desktop;
+    Scheduler scheduler;
+    shell::QtShell shell(desktop, scheduler);
+    for (const char* caption : {"", "成績"}) {
+        const std::string name = std::string("Titled") + (*caption ? "1" : "0");
+        WindowDesign w;
+        w.name = name;
+        w.caption = caption;
+        w.rect = {1500, 1500, 2760, 1065};
+        desktop.addDesign(w);
+        shell.deliver([&] { desktop.show(WindowName{name}); });
+        QApplication::processEvents();
+        wchar_t text[64] = L"?";
+        GetWindowTextW(reinterpret_cast<HWND>(shell.widget(name)->winId()), text, 64);
+        EXPECT_EQ(QString::fromWCharArray(text), QString::fromUtf8(caption)) << name;
+    }
+}
+#endif
+
 TEST(RaisesNeeded, WindowsMappedBeforeTheActiveOneThatKeepsTheKeysAreLeftToTheMapping) {
     using Names = std::vector<std::string>;
     struct Case {
