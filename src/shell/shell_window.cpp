@@ -143,12 +143,18 @@ int labelIndent(const LabelWidget* label, const model::Control& c, const QFont& 
                : 0;
 }
 
-// Where a label's caption stands: inside its border and indent.
-QSize labelInside(const LabelWidget* label, const model::Control& c, const QFont& font) {
+// Where a label's caption stands: inside its border and indent, and inside what its frame or
+// window shows of it, where the design lets it reach past their right or bottom edge (the rank
+// pop-up's "位"): its ink fits the part of it the player sees.
+QSize labelInside(const LabelWidget* label, const model::Window& model, const model::Control& c,
+                  const QFont& font) {
     const int border = label->frameWidth();
-    return label->rect()
-        .adjusted(border + labelIndent(label, c, font), border, -border, -border)
-        .size();
+    const model::Control* frame = model.parentOf(c);
+    const QSize around = frame ? pixels(frame->rect()).size() : pixels(model.rect()).size();
+    const QRect at = pixels(c.rect());
+    const QRect shown(QPoint(0, 0), QSize(std::min(at.width(), around.width() - at.left()),
+                                          std::min(at.height(), around.height() - at.top())));
+    return shown.adjusted(border + labelIndent(label, c, font), border, -border, -border).size();
 }
 
 } // namespace
@@ -305,8 +311,8 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
         }
         if (text) {
             auto* label = static_cast<LabelWidget*>(w);
-            const CaptionFit fit =
-                fittedCaption(a, c, caption, labelInside(label, c, a.qfont), CaptionPlace::Top);
+            const CaptionFit fit = fittedCaption(
+                a, c, caption, labelInside(label, model, c, a.qfont), CaptionPlace::Top);
             QFont font = a.qfont;
             font.setPixelSize(fit.pixels);
             setFontOnce(w, font);
@@ -421,7 +427,7 @@ void ShellWindow::fitHiddenCaptions(const model::Window& model) {
         if (c.kind() != model::ControlKind::Label || !c.shrinkToFit() || c.visible()) continue;
         auto* label = static_cast<LabelWidget*>(children_[i]);
         fittedCaption(applied_[i], c, QString::fromStdString(c.caption()),
-                      labelInside(label, c, applied_[i].qfont), CaptionPlace::Top, true);
+                      labelInside(label, model, c, applied_[i].qfont), CaptionPlace::Top, true);
     }
 }
 
