@@ -1,6 +1,7 @@
 #include "ranking/rank_popup.h"
 #include "shown_game.h"
 #include "support/statistics_sample.h"
+#include "ui/command_menu.h"
 #include "ui/statistics_window.h"
 
 #include <functional>
@@ -69,6 +70,16 @@ TEST_F(Containment, EveryWindowFromItsDesignAndInTheStatesThatChangeItsCaptions)
             expectWhole(w.name, std::string(w.name.name) + ", " + s.what);
         }
     }
+}
+
+TEST_F(Containment, TheStripsMenuShowsEveryItemWhole) {
+    shell.deliver([&] {
+        ui::openCommandMenu(game, {.surface = {},
+                                   .button = rightButton,
+                                   .screen = {300 * twipsPerPixel, 200 * twipsPerPixel}});
+    });
+    for (const std::string& fault : menuFaults(shell.menu()))
+        ADD_FAILURE() << fault;
 }
 
 } // namespace

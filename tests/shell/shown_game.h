@@ -14,10 +14,12 @@
 #include "ui/program.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
@@ -139,6 +141,22 @@ protected:
         }
         return found;
     }
+    // The faults of a pop-up menu on the screen: its items' ink inside its frame, and all of it
+    // shown as the menu draws itself at its size.
+    static std::vector<std::string> menuFaults(QMenu* menu) {
+        if (!menu || !menu->isVisible()) return {"no menu on the screen"};
+        const int scale = scaleOf(menu);
+        const QRect ink = wholeInk(menu, scale);
+        const int frame = menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
+        const QRect inner = scaled(menu->rect().adjusted(frame, frame, -frame, -frame), scale);
+        std::vector<std::string> found;
+        if (ink.isEmpty()) found.push_back("the menu shows no caption");
+        if (!inner.contains(ink))
+            found.push_back("menu: ink " + span(ink) + " past the inner edge " + span(inner));
+        const QRect shown = shownInk(menu, menu, scale);
+        if (shown != ink) found.push_back("menu: it shows ink " + span(shown) + " of " + span(ink));
+        return found;
+    }
     void expectWhole(model::WindowName window, const std::string& state) {
         for (const std::string& fault : faults(window))
             ADD_FAILURE() << state << ": " << fault;
@@ -212,6 +230,12 @@ private:
 
     // What the control shows, read and written on the widget alone.
     static QString shownText(QWidget* w) {
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            QString items;
+            for (const QAction* item : menu->actions())
+                items += item->text();
+            return items;
+        }
         if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
         if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text();
         if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
@@ -390,7 +414,7 @@ private:
             QPalette coloured = was;
             for (const QPalette::ColorRole role :
                  {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                if (w->foregroundRole() == role || role == textRoleOf(w))
+                if (qobject_cast<QMenu*>(w) || w->foregroundRole() == role || role == textRoleOf(w))
                     coloured.setColor(role, text);
             w->setPalette(coloured);
             QImage image(region.size() * scale, QImage::Format_ARGB32);
