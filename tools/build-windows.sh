@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds Pimlet for 64-bit Windows on Debian 12 and packs it as
-# build/windows/pimlet-<version>-windows-x86_64.zip.
+# build/windows/pimlet-<version>-windows-x86_64.zip and, the same files in an installer,
+# build/windows/pimlet-<version>-windows-x86_64.msi.
 #
 # Everything comes from Debian's archive: the mingw-w64 compilers, wine (for the tests), and
 # the sources of Qt's base (qt6-base) and SQLite (sqlite3), which are cross-built here once.
 # They are kept under build/windows/deps, so a second run starts with the game.
 #
-#   tools/build-windows.sh          the dependencies, the game and the zip
+#   tools/build-windows.sh          the dependencies, the game, the zip and the installer
 #   tools/build-windows.sh --deps   the dependencies only (Qt, SQLite, GoogleTest)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -214,3 +215,12 @@ cp "$sqlite_src/debian/copyright" "$stage/licences/SQLite.txt"
 rm -f "$out/$name.zip"
 (cd "$out/stage" && zip -qr9 "$out/$name.zip" "$name")
 echo "Made build/windows/$name.zip"
+
+# The installer of the same folder: for the player alone, without administrator rights
+# (packaging/windows/pimlet.wxs), built by wixl.
+python3 tools/msi_files.py "$stage" >"$out/stage/files.wxs"
+rm -f "$out/$name.msi"
+# wixl finds the files by paths relative to where it runs.
+(cd "$out/stage" && logged wixl.log wixl -a x64 -D Version="$version" -D Stage="$name" \
+  -D Icon=../game/src/pimlet.ico -o "../$name.msi" "$root/packaging/windows/pimlet.wxs" files.wxs)
+echo "Made build/windows/$name.msi"

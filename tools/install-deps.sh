@@ -43,8 +43,8 @@ windows_packages=(
   # the game's tests and a whole game under wine, on an X server of its own under Openbox: the
   # letters read off the keyboard window, the name pasted through the clipboard
   wine wine64 libgtest-dev xvfb xauth openbox xdotool x11-utils imagemagick python3-pil xclip
-  # the zip
-  zip unzip
+  # the zip, and the installer (Windows Installer's MSI, written by wixl)
+  zip unzip wixl msitools
 )
 
 case "${1:-}" in
