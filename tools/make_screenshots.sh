@@ -29,15 +29,15 @@ xdotool key F7 F6
 keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1)
 xdotool windowfocus --sync "$main"
 xdotool key F1
-sleep 4.3
-/usr/bin/python3 tests/e2e/play_game.py "$keyboard" 23 >/dev/null
+/usr/bin/python3 tests/e2e/play_game.py --countdown "$keyboard"
+/usr/bin/python3 tests/e2e/play_game.py "$keyboard" "$main" 23 >/dev/null
 sleep 0.3
 
 # Windows stand at fixed places on the screen: crop around them.
 import -window root -crop 360x300+440+400 +repage "$root/docs/game.png"
 import -window "$keyboard" "$root/docs/keyboard.png"
 
-/usr/bin/python3 tests/e2e/play_game.py "$keyboard" 28 >/dev/null
+/usr/bin/python3 tests/e2e/play_game.py "$keyboard" "$main" 28 >/dev/null
 sleep 0.5
 xdotool type --delay 40 "Pim"
 sleep 0.3
@@ -62,8 +62,8 @@ for game_plan in "5 0.34" "6 0.28" "8 0.22" "7 0.25" "12 0.16" "20 0.12"; do
   keyboard=$(timeout 5 xdotool search --sync --onlyvisible --name '^キーボード$' | head -n 1)
   xdotool windowfocus --sync "$main"
   xdotool key F1
-  sleep 4.3
-  /usr/bin/python3 tests/e2e/slip_game.py "$keyboard" 51 "$every" "$pause" >/dev/null
+  /usr/bin/python3 tests/e2e/play_game.py --countdown "$keyboard"
+  /usr/bin/python3 tests/e2e/slip_game.py "$keyboard" "$main" 51 "$every" "$pause" >/dev/null
   sleep 0.8
   xdotool type --delay 40 "Pim"
   xdotool key Return
@@ -83,8 +83,8 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
 sleep 0.5
 xdotool key Down Down Return
-sleep 4.3
-/usr/bin/python3 tests/e2e/slip_game.py "$keyboard" 51 9 0.2 >/dev/null
+/usr/bin/python3 tests/e2e/play_game.py --countdown "$keyboard"
+/usr/bin/python3 tests/e2e/slip_game.py "$keyboard" "$main" 51 9 0.2 >/dev/null
 sleep 0.5
 import -window root -crop 380x205+460+298 +repage "$root/docs/practice.png"
 kill "$game"
