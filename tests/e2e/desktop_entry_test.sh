@@ -43,8 +43,7 @@ cp "$source_dir"/assets/*.gif "$alone/"
 (cd "$alone" && exec "$binary" $arguments >"$play/action-stdout.txt" 2>"$play/action-stderr.txt") &
 action_pid=$!
 at_exit "kill $action_pid"
-statistics=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$action_pid" --name '^統計$' |
-  head -n 1) ||
+statistics=$(find_window 10 --all --onlyvisible --pid "$action_pid" --name '^統計$') ||
   fail "the action 統計 ($exec_line) showed no window 統計: $(cat "$play/action-stderr.txt")"
 class=$(xprop -id "$statistics" WM_CLASS)
 [ "${class##*, }" = "\"$wm_class\"" ] || fail "the statistics window has $class"

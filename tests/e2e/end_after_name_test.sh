@@ -11,7 +11,7 @@ play_to_the_name() {
   start_game "$binary" "$source_dir"/assets/*.gif
   start_play_with_keyboard
   typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
-  timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+  find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
     fail "no results window after the 51st letter"
   wait_for_name_entry
   xdotool type --delay 40 "$1"

@@ -42,7 +42,7 @@ done
 start_game "$binary" "$source_dir"/assets/*.gif
 start_play_with_keyboard
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 wait_for_name_entry
 xdotool type --delay 40 Interrupted
@@ -77,7 +77,7 @@ main_window=$(game_window '^Form1$' 10) ||
   fail "with standard error a broken pipe the strip did not show"
 start_play_with_keyboard
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "with standard error a broken pipe: no results window"
 wait_for_name_entry
 kill -0 "$game_pid" 2>/dev/null || fail "the history's warning into a broken pipe ended the game"

@@ -17,7 +17,7 @@ start_play_with_keyboard
 typed=$(/usr/bin/python3 "$(dirname "$0")/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
 
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
 # The first result of a new ranking is the best: the name entry has the keys. It has no
@@ -43,6 +43,6 @@ for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$main_window" ] && break
 [ "$(xdotool getwindowfocus)" = "$main_window" ] ||
   fail "after the name entry the keys are on $(xdotool getwindowfocus), not on the strip"
 xdotool key F2
-timeout 5 xdotool search --sync --onlyvisible --name '^BEST10$' >/dev/null ||
+find_window 5 --onlyvisible --name '^BEST10$' >/dev/null ||
   fail "F2 after the name entry showed no best ten"
 echo "PASS: typed $typed; stored '$first'; the keys back on the strip"

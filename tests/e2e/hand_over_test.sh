@@ -38,8 +38,8 @@ other_program_active() {
   xev -name "pimlet-test-other-$others" >/dev/null 2>&1 &
   at_exit "kill $!"
   local other
-  other=$(timeout 5 xdotool search --sync --onlyvisible --name "^pimlet-test-other-$others\$" |
-    head -n 1) || fail "the other program did not open"
+  other=$(find_window 5 --onlyvisible --name "^pimlet-test-other-$others\$") ||
+    fail "the other program did not open"
   xdotool windowactivate --sync "$other" 2>/dev/null || xdotool windowfocus "$other"
   for _ in $(seq 50); do [ "$(xdotool getwindowfocus)" = "$other" ] && return 0; sleep 0.05; done
   fail "the other program did not take the keys"
@@ -88,7 +88,7 @@ trial() {
   # --stats: the statistics window of the running game.
   start_again "$play" --stats
   local stats
-  stats=$(timeout 5 xdotool search --sync --onlyvisible --name '^統計$' | head -n 1) ||
+  stats=$(find_window 5 --onlyvisible --name '^統計$') ||
     fail "$what: pimlet --stats opened no statistics window"
   [ "$(xdotool getwindowpid "$stats")" = "$game_pid" ] ||
     fail "$what: the statistics window is not the running game's"
@@ -108,12 +108,9 @@ cp "$source_dir"/assets/*.gif "$elsewhere/"
 (cd "$elsewhere" && exec "$binary" >/dev/null 2>&1) &
 second=$!
 at_exit "kill $second"
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Form1$' | grep -vqx "$main_window" && break
-  sleep 0.1
-done
+strip=$(find_window 10 --all --onlyvisible --pid "$second" --name '^Form1$') || strip=""
 kill -0 "$second" || fail "the game in another folder did not start"
-xdotool search --onlyvisible --name '^Form1$' | grep -vqx "$main_window" ||
+[ -n "$strip" ] && [ "$strip" != "$main_window" ] ||
   fail "the game in another folder shows no strip of its own"
 kill "$second" "$game_pid"
 wait_for_exit "$second" 3 || fail "the game in another folder did not end"

@@ -38,7 +38,7 @@ done
 
 start_play_with_keyboard
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 # The game is handed to the history 100 ms after the results; storing it waits for the lock.
 sleep 0.3

@@ -24,7 +24,7 @@ mkfifo "$folder/pimlet.sqlite"
 (cd "$folder" && exec "$binary" --stats >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
 stats_pid=$!
 at_exit "kill $stats_pid"
-timeout 10 xdotool search --sync --onlyvisible --name '^統計$' >/dev/null ||
+find_window 10 --onlyvisible --name '^統計$' >/dev/null ||
   fail "with a FIFO for the history pimlet --stats showed no window"
 ended_by_sigterm "$stats_pid" "pimlet --stats with a FIFO for the history"
 [ -p "$folder/pimlet.sqlite" ] || fail "pimlet --stats changed the FIFO"
@@ -33,7 +33,7 @@ start_game "$binary" "$source_dir"/assets/*.gif
 mkfifo "$play/pimlet.sqlite"
 start_play_with_keyboard
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 wait_for_name_entry
 xdotool type --delay 40 Fifo

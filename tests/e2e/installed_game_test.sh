@@ -38,7 +38,7 @@ mkdir -m 700 "$runtime"
 (cd "$empty" && HOME=$home XDG_DATA_HOME= XDG_RUNTIME_DIR=$runtime exec "$root/usr/games/pimlet" >/dev/null 2>&1) &
 game_pid=$!
 at_exit "kill $game_pid"
-timeout 10 xdotool search --all --sync --onlyvisible --pid "$game_pid" --name '^Form1$' >/dev/null ||
+find_window 10 --all --onlyvisible --pid "$game_pid" --name '^Form1$' >/dev/null ||
   fail "the installed game did not open its strip"
 ranking="$home/.local/share/pimlet/pimlet.log"
 [ -f "$ranking" ] || fail "no ranking file in the data folder"

@@ -137,13 +137,27 @@ start_game() {
   main_window=$(game_window '^Form1$' 10) || fail "the main window did not open"
 }
 
+# Waits up to SECONDS for a window xdotool's search finds and prints the id of the first:
+# find_window SECONDS SEARCH_OPTIONS... A window that goes while xdotool looks at it (a menu,
+# a program that just ended) ends its search with an error, --sync too: then it looks again.
+find_window() {
+  local tries=$(($1 * 20)) found
+  shift
+  for _ in $(seq "$tries"); do
+    found=$(xdotool search "$@" 2>/dev/null | head -n 1) || found=""
+    [ -n "$found" ] && echo "$found" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
 # Waits up to SECONDS for a window of the game ($game_pid, where the test knows it) with a
 # name that matches, and prints its id: game_window NAME_PATTERN SECONDS
 game_window() {
   local pid=()
   [ -z "${game_pid:-}" ] || pid=(--pid "$game_pid")
   # --all: the name and the pid, not either.
-  timeout "$2" xdotool search --all --sync --onlyvisible "${pid[@]}" --name "$1" | head -n 1
+  find_window "$2" --all --onlyvisible "${pid[@]}" --name "$1"
 }
 
 # Gives the main window the keyboard, as a click would.

@@ -19,7 +19,7 @@ typed=$(head -n 1 <<<"$played")
 slips=$(tail -n +2 <<<"$played")
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
 [ "$(wc -l <<<"$slips")" -eq 5 ] || fail "made the slips '$slips'"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
 # The history holds the game: every key in order, the slips as misses where they were made.
@@ -106,7 +106,7 @@ wait_for_exit "$game_pid" 2 || fail "Alt+F4 did not end the game"
 (cd "$play" && exec "$binary" --stats >"$play/stats-stdout.txt" 2>"$play/stats-stderr.txt") &
 stats_pid=$!
 at_exit "kill $stats_pid"
-alone=$(timeout 10 xdotool search --all --sync --onlyvisible --pid "$stats_pid" --name '^統計$' | head -n 1) ||
+alone=$(find_window 10 --all --onlyvisible --pid "$stats_pid" --name '^統計$') ||
   fail "pimlet --stats showed no statistics window"
 [ -z "$(xdotool search --all --onlyvisible --pid "$stats_pid" --name '^Form1$' 2>/dev/null)" ] ||
   fail "pimlet --stats showed the strip"

@@ -33,7 +33,7 @@ rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/pimlet
 
 (cd "$game" && exec wine pimlet.exe >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
 at_exit "wineserver -k"
-main_window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Form1$' | head -n 1) ||
+main_window=$(find_window 60 --onlyvisible --name '^Form1$') ||
   fail "the main window did not open under wine"
 [ -f "$data/pimlet.log" ] || fail "no first ranking in %APPDATA%\\pimlet: $(ls -R "$WINEPREFIX/drive_c/users")"
 # Wine takes the focus when the window manager activates the window, not when the X server
@@ -46,7 +46,7 @@ start_play_with_keyboard focus_main_under_wine
 
 typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
 [ ${#typed} -eq 51 ] || fail "typed ${#typed} letters"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
 # The first result is the best: the name entry has the keys. Its title is empty, as the
