@@ -12,8 +12,8 @@ start_x_server
 start_game "$binary" "$source_dir"/assets/*.gif
 
 start_play_with_keyboard
-played=$(/usr/bin/python3 -B "$here/stalled_keys.py" "$game_pid" "$keyboard") || fail "$played"
-timeout 5 xdotool search --sync --onlyvisible --name '^成績$' >/dev/null ||
+played=$(/usr/bin/python3 -B "$here/stalled_keys.py" "$game_pid" "$keyboard" "$main_window") || fail "$played"
+find_window 5 --onlyvisible --name '^成績$' >/dev/null ||
   fail "no results window after the 51st letter"
 
 /usr/bin/python3 - "$play/pimlet.sqlite" "$played" <<'PY' || fail "the keys' times are not the times they were pressed"

@@ -3,10 +3,12 @@
 letters are read off the on-screen keyboard and typed with XTEST at moments of its own choosing,
 now and then a digit (a miss); around every third key the game is stopped (SIGSTOP) from 100 ms
 before the press to 200 ms after it, as a slow disk or a busy machine holds a program up, so
-that the key waits in the game's queue. Prints one line per key: what was typed, 1 for a hit
-or 0 for a miss, and the moment of the press in ms of the monotonic clock.
+that the key waits in the game's queue. After each hit but the last the strip is watched until
+it has counted the hit, so that the next look at the keyboard sees the next letter. Prints one
+line per key: what was typed, 1 for a hit or 0 for a miss, and the moment of the press in ms
+of the monotonic clock.
 
-Usage: stalled_keys.py GAME_PID KEYBOARD_WINDOW_ID
+Usage: stalled_keys.py GAME_PID KEYBOARD_WINDOW_ID STRIP_WINDOW_ID
 """
 import ctypes
 import os
@@ -14,7 +16,7 @@ import signal
 import sys
 import time
 
-from play_game import grab, lit_letters
+from play_game import caption, grab, lit_letters, wait_for
 
 LETTERS = 51
 GAPS = [0.43, 0.37, 0.52, 0.41, 0.46]  # from one press to the next, seconds
@@ -83,7 +85,7 @@ def next_letter(window, typed):
 
 
 def main():
-    pid, window = int(sys.argv[1]), sys.argv[2]
+    pid, window, strip = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     keys = Keys()
     typed, lines = "", []
     last = now()
@@ -91,6 +93,7 @@ def main():
     try:
         while hits < LETTERS:
             letter = next_letter(window, typed)
+            before = caption(strip)
             miss = n % 6 == 4
             held = n % 3 == 1
             key = "7" if miss else letter
@@ -108,7 +111,11 @@ def main():
             typed += "" if miss else letter
             hits += 0 if miss else 1
             n += 1
-            time.sleep(0.12)  # the game judges the key and repaints before the next look
+            if not miss and hits < LETTERS:
+                wait_for(lambda: f"after {typed!r} the strip did not count the hit",
+                         lambda: caption(strip) != before)
+    except RuntimeError as e:
+        sys.exit(f"FAIL: {e}")
     finally:
         os.kill(pid, signal.SIGCONT)  # a game left stopped would outlive the test
     print("\n".join(lines))
