@@ -9,6 +9,10 @@
 #
 #   tools/build-windows.sh          the dependencies, the game, the zip and the installer
 #   tools/build-windows.sh --deps   the dependencies only (Qt, SQLite, GoogleTest)
+#
+# With PIMLET_DEBIAN_SOURCES set to a folder of Debian's source packages (their .dsc files and
+# tarballs, as the source archive that this script writes holds them), Qt's and SQLite's
+# sources are unpacked from there instead of fetched.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -66,11 +70,18 @@ debian_source() {
   local name=$1 dir
   dir=$(find "$sources/$name" -mindepth 1 -maxdepth 1 -type d -print -quit 2>/dev/null || true)
   if [ -z "$dir" ]; then
-    apt_source_lines
+    [ -n "${PIMLET_DEBIAN_SOURCES:-}" ] || apt_source_lines
     rm -rf "$sources/$name"
     mkdir -p "$sources/$name"
     # What it says (warnings of dpkg-source about the patches among it) goes to a log.
-    (cd "$sources/$name" && logged "$sources/$name.log" apt-get source "$name")
+    if [ -n "${PIMLET_DEBIAN_SOURCES:-}" ]; then
+      # The source archive's own copies of Debian's source packages.
+      local dsc
+      dsc=$(realpath "$(echo "$PIMLET_DEBIAN_SOURCES/${name}"_*.dsc)")
+      (cd "$sources/$name" && logged "$sources/$name.log" dpkg-source -x "$dsc")
+    else
+      (cd "$sources/$name" && logged "$sources/$name.log" apt-get source "$name")
+    fi
     dir=$(find "$sources/$name" -mindepth 1 -maxdepth 1 -type d -print -quit)
   fi
   echo "$dir"
@@ -211,6 +222,11 @@ cp "$qt_src/debian/copyright" "$stage/licences/Qt/copyright.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$stage/licences/mingw-w64/gcc-runtime.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$stage/licences/mingw-w64/mingw-w64.txt"
 cp "$sqlite_src/debian/copyright" "$stage/licences/SQLite.txt"
+# Where the sources of Qt and SQLite are, and how to build it all again.
+qt_source=$(basename "$(echo "$sources"/qt6-base/*.dsc)" .dsc)
+sqlite_source=$(basename "$(echo "$sources"/sqlite3/*.dsc)" .dsc)
+sed "s/@VERSION@/$version/g; s/@NAME@/$name/g; s/@QT_SOURCE@/$qt_source/g" packaging/windows/SOURCES.txt |
+  sed "s/@SQLITE_SOURCE@/$sqlite_source/g; s/\$/\r/" >"$stage/licences/SOURCES.txt"
 
 rm -f "$out/$name.zip"
 (cd "$out/stage" && zip -qr9 "$out/$name.zip" "$name")
@@ -224,3 +240,36 @@ rm -f "$out/$name.msi"
 (cd "$out/stage" && logged wixl.log wixl -a x64 -D Version="$version" -D Stage="$name" \
   -D Icon=../game/src/pimlet.ico -o "../$name.msi" "$root/packaging/windows/pimlet.wxs" files.wxs)
 echo "Made build/windows/$name.msi"
+
+# The source of what the zip and the installer hold, published beside them: Debian's source
+# packages of Qt's base and SQLite, as fetched (each .debian.tar.xz holds Debian's patches,
+# which dpkg-source applies), the options Qt was configured with, and the game's own source
+# with this script, as built.
+archive=$name-sources
+archive_stage=$out/stage/$archive
+rm -rf "$archive_stage"
+mkdir -p "$archive_stage/debian"
+for package in qt6-base sqlite3; do
+  cp "$sources/$package"/*.dsc "$sources/$package"/*.tar.* "$archive_stage/debian/"
+done
+{
+  echo "# The options Qt's base was configured with, beside those of every cross build"
+  echo "# (tools/build-windows.sh: cross_cmake and qt_options)."
+  printf '%s\n' "${cross_cmake[@]}" -DQT_HOST_PATH=/usr \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_options[@]}" |
+    sed "s|$root/|<source>/|g"
+} >"$archive_stage/qt-configure-options.txt"
+# The game's files as they are in this folder: those git keeps, or in a folder unpacked from
+# such an archive, all of it but the builds.
+game_files() {
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -z
+  else
+    find . -path ./build -prune -o -type f -printf '%P\0'
+  fi
+}
+game_files | tar --null -T - --transform "s|^|pimlet-$version/|" -czf "$archive_stage/pimlet-$version.tar.gz"
+cp "$stage/licences/SOURCES.txt" "$archive_stage/README.txt"
+rm -f "$out/$archive.tar"
+tar -cf "$out/$archive.tar" -C "$out/stage" "$archive"
+echo "Made build/windows/$archive.tar"
