@@ -14,10 +14,9 @@ PracticeInput practiceInput(const services::Statistics& s) {
     PracticeInput in;
     for (std::size_t letter = 0; letter < in.letters.size(); ++letter) {
         const services::KeyFigure& f = s.keys[letter];
-        in.letters[letter] = {static_cast<double>(f.keystrokes), static_cast<double>(f.misses),
-                              f.medianHitMs};
+        in.letters[letter] = {f.recentKeystrokes, f.recentMisses, f.recentMedianHitMs};
     }
-    in.playerMedianHitMs = s.medianHitMs;
+    in.playerMedianHitMs = s.recentMedianHitMs;
     return in;
 }
 
@@ -41,7 +40,7 @@ double missRateOf(const std::array<PracticeInput::Letter, 26>& letters) {
         keystrokes += l.keystrokes;
         misses += l.misses;
     }
-    return keystrokes > 0 ? misses / keystrokes : 0;
+    return keystrokes > 0 ? std::max(misses / keystrokes, leastPlayerMissRate) : 0;
 }
 
 } // namespace
@@ -84,7 +83,7 @@ bool weakOnEvidence(const PracticeInput& in, char letter) {
     const double p = missRateOf(letters);
     const double expected = f.keystrokes * p;
     const bool byMisses =
-        f.misses >= weakMisses && f.misses - expected >= weakSpread * std::sqrt(expected * (1 - p));
+        f.misses > weakMisses && f.misses - expected >= weakSpread * std::sqrt(expected * (1 - p));
     const bool byTime = f.keystrokes - f.misses >= weakHits && f.medianHitMs &&
                         in.playerMedianHitMs && *in.playerMedianHitMs > 0 &&
                         *f.medianHitMs >= weakSlowness * *in.playerMedianHitMs;

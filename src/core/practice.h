@@ -26,11 +26,15 @@ struct Pimlet;
 // every weight is the same (no history at all).
 inline constexpr double practiceSmoothing = 10;
 inline constexpr double evenPartOfPractice = 1.0 / 3;
+// The player's miss rate the letters' own are weighed against, at least: a player who lately
+// misses less than two keys in a hundred is weighed as missing those two, so that the last
+// old misses of a mended key are not blown up against none at all.
+inline constexpr double leastPlayerMissRate = 0.02;
 
-// A key is named weak on evidence, not on one or two misses: at least weakMisses misses, and
+// A key is named weak on evidence, not on one or two misses: more than weakMisses misses, and
 // more than the player's miss rate would give by weakSpread standard deviations; or at least
 // weakHits hits at a median of weakSlowness times the player's or more.
-inline constexpr double weakMisses = 2.5;
+inline constexpr double weakMisses = 2;
 inline constexpr double weakSpread = 1.5;
 inline constexpr double weakHits = 8;
 inline constexpr double weakSlowness = 1.25;
@@ -47,7 +51,8 @@ struct PracticeInput {
     std::optional<int> playerMedianHitMs;
 };
 
-// The draw's input taken from the stored figures: the one place the draw reads them.
+// The draw's input taken from the stored figures of recent play: the one place the draw
+// reads them.
 PracticeInput practiceInput(const services::Statistics& s);
 
 // The share of each letter in a practice game's draw, "a" first; they add up to 1.

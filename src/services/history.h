@@ -53,7 +53,22 @@ struct KeyFigure {
     // The median time to a hit, pauses left out (pauseLimitMs); none without a hit in time.
     std::optional<int> medianHitMs;
     std::int64_t pauses = 0; // hits after a pause, left out of the median
+
+    // The same over recent play, each game's keys weighed recentDecay to the power of the
+    // games played since (the last game 1, the one before 0.7, ...), over the last
+    // recentGamesWeighed games; pauses left out of the median by the recent median.
+    double recentKeystrokes = 0;
+    double recentMisses = 0;
+    std::optional<int> recentMedianHitMs{};
+    // The keys of the games before those weighed, every one counted alike.
+    std::int64_t earlierKeystrokes = 0;
+    std::int64_t earlierMisses = 0;
 };
+
+// Recent play decides the draw and the weak keys: a key the player has mended drifts back to
+// the even share within about ten games, and a key newly missed comes up within a few.
+inline constexpr double recentDecay = 0.7;
+inline constexpr int recentGamesWeighed = 40;
 
 // A hit that took far longer than the player's usual is a pause, not slowness: more than
 // pauseMs, and more than pauseTimesMedian times the player's median time to a hit for a
@@ -92,6 +107,8 @@ struct Statistics {
     std::optional<int> medianHitMs;
     std::vector<PlayedGame> recent;   // the last recentGameCount games, oldest first
     std::array<KeyFigure, 26> keys{}; // 'a'..'z'
+    // The median time to a hit over every letter in recent play, weighed as the keys' own.
+    std::optional<int> recentMedianHitMs{};
     // The five most frequent slips, most frequent first, and how many more pairs were made as
     // often as the fifth.
     std::vector<Slip> slips;

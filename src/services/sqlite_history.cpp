@@ -226,6 +226,11 @@ constexpr const char* lastTenMedianQuery =
     "SELECT avg(tenths) FROM ranked WHERE r IN ((n + 1) / 2, (n + 2) / 2)";
 constexpr const char* letterCountsQuery = "SELECT wanted, keystrokes, misses FROM letter_totals";
 constexpr const char* hitTimesQuery = "SELECT wanted, ms, hits FROM letter_hit_times";
+// The keys of the last games, newest game first: a range of the keys' own order.
+constexpr const char* recentKeysQuery =
+    "SELECT game, wanted, hit, ms FROM keystrokes WHERE game >= "
+    "(SELECT coalesce(min(id), 0) FROM (SELECT id FROM games ORDER BY id DESC LIMIT ?1)) "
+    "ORDER BY game DESC";
 constexpr const char* slipsQuery = "SELECT wanted, typed, count FROM slip_counts "
                                    "ORDER BY count DESC, wanted, typed LIMIT 5";
 constexpr const char* slipTiesQuery = "SELECT count(*) FROM slip_counts WHERE count = ?1";
@@ -349,6 +354,24 @@ int intIn(sqlite3_stmt* s, int column) {
     return static_cast<int>(countIn(s, column, std::numeric_limits<int>::max()));
 }
 
+// Times in ms with the weight of each hit.
+using WeighedTimes = std::vector<std::pair<int, double>>;
+
+// The time at which half the weight of the hits is reached, from the quickest up.
+std::optional<int> weighedMedianOf(WeighedTimes& times) {
+    std::sort(times.begin(), times.end());
+    double total = 0;
+    for (const auto& [ms, w] : times)
+        total += w;
+    if (times.empty() || total <= 0) return std::nullopt;
+    double seen = 0;
+    for (const auto& [ms, w] : times) {
+        seen += w;
+        if (seen >= total / 2) return ms;
+    }
+    return times.back().first;
+}
+
 std::string columnText(sqlite3_stmt* s, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column)))
@@ -374,6 +397,7 @@ struct SqliteHistory::Connection {
     Statement* letterCounts = nullptr;
     Statement* hitTimes = nullptr;
     Statement* slips = nullptr;
+    Statement* recentKeys = nullptr;
     Statement* slipTies = nullptr;
 
     // The code of the last failure; its message is in `error`.
@@ -616,7 +640,8 @@ SqliteHistory::Outcome SqliteHistory::prepareSchema(Connection& c, bool lookOnly
         c.prepare(c.counts, countsQuery) && c.prepare(c.recent, recentQuery) &&
         c.prepare(c.lastTenMedian, lastTenMedianQuery) &&
         c.prepare(c.letterCounts, letterCountsQuery) && c.prepare(c.hitTimes, hitTimesQuery) &&
-        c.prepare(c.slips, slipsQuery) && c.prepare(c.slipTies, slipTiesQuery);
+        c.prepare(c.slips, slipsQuery) && c.prepare(c.slipTies, slipTiesQuery) &&
+        c.prepare(c.recentKeys, recentKeysQuery);
     return prepared ? Outcome::Done : outcome();
 }
 
@@ -724,6 +749,53 @@ bool SqliteHistory::recordAll(const std::vector<GameRecord>& games) {
     return storeWithRecovery(games);
 }
 
+// The figures of recent play (KeyFigure's recent ones), from the keys of the last games, and
+// the keys before them from the totals read already.
+bool SqliteHistory::readRecentKeys(Connection& c, Statistics& s) {
+    std::array<WeighedTimes, 26> letters;
+    WeighedTimes all;
+    std::array<std::int64_t, 26> keystrokes{}, misses{};
+    sqlite3_stmt* keys = c.recentKeys->fresh();
+    sqlite3_bind_int(keys, 1, recentGamesWeighed);
+    int rc;
+    std::optional<std::int64_t> game;
+    double weight = 1 / recentDecay;
+    while ((rc = sqlite3_step(keys)) == SQLITE_ROW) {
+        const std::int64_t id = sqlite3_column_int64(keys, 0);
+        if (id != game) {
+            game = id;
+            weight *= recentDecay;
+        }
+        const int letter = letterOf(columnText(keys, 1));
+        if (letter < 0) continue;
+        const auto l = static_cast<std::size_t>(letter);
+        KeyFigure& k = s.keys[l];
+        const bool hit = sqlite3_column_int(keys, 2) == 1;
+        k.recentKeystrokes += weight;
+        ++keystrokes[l];
+        if (hit) {
+            const int ms = intIn(keys, 3);
+            letters[l].push_back({ms, weight});
+            all.push_back({ms, weight});
+        } else {
+            k.recentMisses += weight;
+            ++misses[l];
+        }
+    }
+    if (!c.done(rc)) return false;
+    s.recentMedianHitMs = weighedMedianOf(all);
+    const int pause = pauseLimitMs(s.recentMedianHitMs);
+    for (std::size_t l = 0; l < 26; ++l) {
+        KeyFigure& k = s.keys[l];
+        WeighedTimes& times = letters[l];
+        std::erase_if(times, [pause](const auto& t) { return t.first > pause; });
+        k.recentMedianHitMs = weighedMedianOf(times);
+        k.earlierKeystrokes = std::max<std::int64_t>(k.keystrokes - keystrokes[l], 0);
+        k.earlierMisses = std::clamp<std::int64_t>(k.misses - misses[l], 0, k.earlierKeystrokes);
+    }
+    return true;
+}
+
 SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     Connection& c = *db_;
     auto outcome = [&c] { return damaging(c.code) ? Outcome::Damaged : Outcome::Failed; };
@@ -823,6 +895,8 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         }
     }
 
+    if (ok) ok = readRecentKeys(c, s);
+
     if (ok) {
         sqlite3_stmt* slips = c.slips->fresh();
         while ((rc = sqlite3_step(slips)) == SQLITE_ROW) {
@@ -844,8 +918,8 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
         ok = rc == SQLITE_ROW || c.fail(rc);
     }
 
-    for (Statement* st :
-         {c.counts, c.recent, c.lastTenMedian, c.letterCounts, c.hitTimes, c.slips, c.slipTies})
+    for (Statement* st : {c.counts, c.recent, c.lastTenMedian, c.letterCounts, c.hitTimes, c.slips,
+                          c.slipTies, c.recentKeys})
         sqlite3_reset(st->get());
     const Outcome o = ok ? Outcome::Done : outcome();
     if (!ok) lastError_ = c.error;

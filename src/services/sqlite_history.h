@@ -66,6 +66,8 @@ private:
     bool moveAside();
     Outcome store(std::span<const GameRecord> games);
     Outcome read(Statistics& into);
+    // The figures of recent play, read in read()'s transaction after the totals.
+    static bool readRecentKeys(Connection& c, Statistics& s);
     bool storeWithRecovery(std::span<const GameRecord> games);
     void warnOnce(const std::string& line);
     // No games, and the damaged file's new name if one was moved aside.

@@ -371,6 +371,21 @@ void fillGames(Window& w, const LastGames* s) {
     }
 }
 
+// How the recent miss rate stands against the one of the games before those weighed: "↓" when
+// it fell, "↑" when it rose, by more than five points and beyond what chance gives with the
+// keys behind both; nothing otherwise.
+std::string changeMark(const KeyFigure& f) {
+    const auto earlier = static_cast<double>(f.earlierKeystrokes);
+    if (earlier < 10 || f.recentKeystrokes < 3) return {};
+    const double before = static_cast<double>(f.earlierMisses) / earlier;
+    const double now = f.recentMisses / f.recentKeystrokes;
+    const double pooled =
+        (static_cast<double>(f.earlierMisses) + f.recentMisses) / (earlier + f.recentKeystrokes);
+    const double spread = std::sqrt(pooled * (1 - pooled) * (1 / earlier + 1 / f.recentKeystrokes));
+    const double needed = std::max(0.05, 1.5 * spread);
+    return now < before - needed ? "↓" : now > before + needed ? "↑" : "";
+}
+
 void fillKeys(Window& w, const KeyFigures* s) {
     for (int i = 0; i < static_cast<int>(keyLetters.size()); ++i) {
         Control& key = w.control(keys.at(firstLetterKey + i));
@@ -381,20 +396,35 @@ void fillKeys(Window& w, const KeyFigures* s) {
         Colour back = sys::ButtonFace;
         if (s) {
             const KeyFigure& f = s->keys[static_cast<std::size_t>(letter - 'a')];
+            // The key shows recent play; its tooltip every game, and recent play beside it
+            // once there are games before those weighed.
+            const bool recent = f.recentKeystrokes > 0;
+            const double rate = recent ? f.recentMisses / f.recentKeystrokes : f.missRate;
             if (f.keystrokes > 0) {
-                back = missTint(f.missRate);
-                caption += " " + percentText(f.missRate);
+                back = missTint(rate);
+                caption += " " + percentText(rate) + changeMark(f);
                 tip = name + ": " + std::to_string(f.keystrokes) + " 回のうちミス " +
                       std::to_string(f.misses) + " 回 (" + decimal(f.missRate * 100, 1) + "%)";
             } else {
                 tip = name + ": まだ出ていません";
             }
-            if (f.medianHitMs) {
-                caption.append("\n").append(hitTimeText(*f.medianHitMs));
+            if (f.medianHitMs)
                 tip += "、当たるまで " + decimal(*f.medianHitMs / 1000.0, 2) + " 秒 (中央値)";
-            }
+            if (const auto ms = f.recentMedianHitMs ? f.recentMedianHitMs : f.medianHitMs)
+                caption.append("\n").append(hitTimeText(*ms));
             if (f.pauses > 0)
                 tip += "、止まっていた " + std::to_string(f.pauses) + " 回は時間に数えず";
+            if (recent && f.earlierKeystrokes > 0) {
+                tip += "。最近: ミス " + decimal(rate * 100, 1) + "%";
+                if (f.recentMedianHitMs)
+                    tip += "、" + decimal(*f.recentMedianHitMs / 1000.0, 2) + " 秒";
+                tip +=
+                    " (それまで ミス " +
+                    decimal(100.0 * static_cast<double>(f.earlierMisses) /
+                                static_cast<double>(std::max<std::int64_t>(f.earlierKeystrokes, 1)),
+                            1) +
+                    "%)";
+            }
         }
         key.setBackColour(back);
         key.setCaption(caption);

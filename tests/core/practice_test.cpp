@@ -46,8 +46,12 @@ Statistics figures(Letter all, const std::map<char, Letter>& own, int playerMedi
         k.misses = l.misses;
         k.missRate = l.keystrokes ? double(l.misses) / l.keystrokes : 0;
         if (l.medianMs) k.medianHitMs = l.medianMs;
+        // Played lately as ever.
+        k.recentKeystrokes = l.keystrokes;
+        k.recentMisses = l.misses;
+        k.recentMedianHitMs = k.medianHitMs;
     }
-    if (playerMedianMs) s.medianHitMs = playerMedianMs;
+    if (playerMedianMs) s.medianHitMs = s.recentMedianHitMs = playerMedianMs;
     return s;
 }
 
@@ -296,6 +300,85 @@ TEST_F(PracticeOnDisk, OnePauseNeitherShowsAsTheKeysTimeNorFloodsTheDraw) {
     const core::LetterShares shares = core::practiceShares(core::practiceInput(*s));
     EXPECT_LT(share(shares, paused[0]), 1.1 * even) << paused;
     EXPECT_EQ(core::weakestLetters(core::practiceInput(*s)).find(paused[0]), std::string::npos);
+}
+
+// A game of `wanted[i]` keys of each letter, hit after 300 ms; of the letters in `slipped`,
+// the first slipRate of them (to the nearest key) missed once before the hit.
+services::GameRecord playedGame(const std::array<int, 26>& wanted, const std::string& slipped,
+                                double slipRate, services::GameKind kind) {
+    services::GameRecord g;
+    g.kind = kind;
+    g.tenths = 200;
+    for (std::size_t i = 0; i < 26; ++i) {
+        const char letter = letters[i];
+        const long slips =
+            slipped.find(letter) != std::string::npos ? std::lround(wanted[i] * slipRate) : 0;
+        for (int n = 0; n < wanted[i]; ++n) {
+            if (n < slips) {
+                g.keys.push_back({letter, "!", false, 100});
+                ++g.misses;
+            }
+            g.keys.push_back({letter, std::string(1, letter), true, 300});
+        }
+    }
+    return g;
+}
+
+TEST(PracticeFromRecentPlay, AMendedKeyDriftsBackToTheEvenShareAndANewWeakKeyComesUp) {
+    DiskHistory disk;
+    auto sharesNow = [&disk] {
+        const auto s = disk.store.statistics();
+        EXPECT_TRUE(s);
+        return core::practiceShares(core::practiceInput(s.value_or(Statistics{})));
+    };
+    auto weakNow = [&disk] {
+        const auto s = disk.store.statistics();
+        return core::weakestLetters(core::practiceInput(s.value_or(Statistics{})));
+    };
+    std::array<int, 26> even2{};
+    even2.fill(2);
+    // A weak player: 25 standard games, Q and Z missed four times in ten, the rest now and then.
+    for (int n = 0; n < 25; ++n)
+        ASSERT_TRUE(
+            disk.store.record(playedGame(even2, n % 3 ? "qz" : "qzea", 0.4, GameKind::Standard)));
+    core::LetterShares shares = sharesNow();
+    EXPECT_GT(share(shares, 'z'), 1.8 * even);
+    EXPECT_NE(weakNow().substr(0, 2).find('z'), std::string::npos) << weakNow();
+
+    // Then practice games with no slip, each drawn by the shares of the moment.
+    struct Row {
+        int games;      // clean games played
+        double most;    // Z's share at most, against the even 1/26
+        bool namedWeak; // Z still among 苦手なキー
+    };
+    const Row rows[] = {{1, 3.0 * even, true}, {5, 2.0 * even, false}, {10, 1.15 * even, false}};
+    int played = 0;
+    for (const Row& r : rows) {
+        for (; played < r.games; ++played) {
+            std::array<int, 26> drawn{};
+            for (std::size_t i = 0; i < 26; ++i)
+                drawn[i] = static_cast<int>(std::lround(51 * shares[i]));
+            ASSERT_TRUE(disk.store.record(playedGame(drawn, "", 0, GameKind::Practice)));
+            shares = sharesNow();
+        }
+        EXPECT_LE(share(shares, 'z'), r.most) << r.games << " clean games";
+        EXPECT_LE(share(shares, 'q'), r.most) << r.games << " clean games";
+        EXPECT_EQ(weakNow().find('z') != std::string::npos, r.namedWeak)
+            << r.games << " clean games: " << weakNow();
+    }
+    // The figures of every game stay: Z was missed once in each of the first 25.
+    const auto all = disk.store.statistics();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->keys['z' - 'a'].misses, 25);
+
+    // A key newly missed comes up within a few games.
+    int games = 0;
+    while (weakNow().find('m') == std::string::npos && games < 10) {
+        ASSERT_TRUE(disk.store.record(playedGame(even2, "m", 1, GameKind::Standard)));
+        ++games;
+    }
+    EXPECT_LE(games, 2) << weakNow();
+    EXPECT_GT(share(sharesNow(), 'm'), 1.5 * even);
 }
 
 TEST_F(PracticeOnDisk, TwoGamesWithALetterAlwaysSlippedDrawItClearlyMoreOften) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -265,6 +266,39 @@ TEST_F(History, APauseIsLeftOutOfItsLettersTimeAndCounted) {
     const Statistics s = figuresOf({g});
     EXPECT_EQ(key(s, 'z').medianHitMs, 4000);
     EXPECT_EQ(key(s, 'z').pauses, 1);
+}
+
+TEST_F(History, RecentPlayWeighsEachGameByTheGamesSinceAndTheEarlierKeysCountApart) {
+    std::vector<GameRecord> games;
+    // The oldest game: A missed once, then hit after 900 ms; then games of one A each.
+    games.push_back(game(300, {{'a', "s", 50}, {'a', "a", 900}}));
+    for (int n = 0; n < services::recentGamesWeighed; ++n)
+        games.push_back(game(300, {{'a', "a", n == 0 ? 700 : 200}, {'b', "b", 31000}}));
+    const Statistics s = figuresOf(games);
+    const services::KeyFigure& a = key(s, 'a');
+    // Forty games weighed, 1 the last, 0.7 the one before, ...; the oldest one is earlier.
+    double weights = 0;
+    for (int age = 0; age < services::recentGamesWeighed; ++age)
+        weights += std::pow(services::recentDecay, age);
+    EXPECT_NEAR(a.recentKeystrokes, weights, 1e-9);
+    EXPECT_EQ(a.recentMisses, 0);
+    EXPECT_EQ(a.earlierKeystrokes, 2);
+    EXPECT_EQ(a.earlierMisses, 1);
+    EXPECT_EQ(a.keystrokes, 42);
+    EXPECT_EQ(a.recentMedianHitMs, 200);
+    // B's only hits are pauses: no time, recent or not.
+    EXPECT_FALSE(key(s, 'b').recentMedianHitMs);
+    EXPECT_FALSE(key(s, 'b').medianHitMs);
+
+    // A few games: the last counts most.
+    file = folder / "few.sqlite";
+    const Statistics few = figuresOf({game(300, {{'c', "x", 10}, {'c', "c", 300}}),
+                                      game(300, {{'c', "c", 300}}), game(300, {{'c', "c", 600}})});
+    EXPECT_NEAR(key(few, 'c').recentKeystrokes, 1 + 0.7 + 2 * 0.49, 1e-9);
+    EXPECT_NEAR(key(few, 'c').recentMisses, 0.49, 1e-9);
+    // Half the hits' weight of 2.19 is reached at 300 ms (0.49 + 0.7).
+    EXPECT_EQ(key(few, 'c').recentMedianHitMs, 300);
+    EXPECT_EQ(key(few, 'c').earlierKeystrokes, 0);
 }
 
 TEST_F(History, PracticeGamesAreCountedApartAndNeverSetTheBestTime) {

@@ -38,6 +38,12 @@ inline services::Statistics sampleStatistics() {
         .keystrokes = 8, .misses = 0, .missRate = 0, .medianHitMs = 240};
     s.keys[static_cast<std::size_t>('t' - 'a')] = {
         .keystrokes = 12, .misses = 1, .missRate = 1.0 / 12, .medianHitMs = 12345};
+    // Played lately as ever.
+    for (services::KeyFigure& k : s.keys) {
+        k.recentKeystrokes = static_cast<double>(k.keystrokes);
+        k.recentMisses = static_cast<double>(k.misses);
+        k.recentMedianHitMs = k.medianHitMs;
+    }
     s.slips = {{'t', "r", 12}, {'q', "w", 3}, {'m', "N", 2}, {'e', " ", 1}, {'o', "\r", 1}};
     return s;
 }

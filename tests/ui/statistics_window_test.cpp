@@ -266,6 +266,82 @@ TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedia
     EXPECT_EQ(control(stats::window, stats::keys.at(38)).caption(), "");
 }
 
+TEST_F(StatisticsWindow, EachKeyShowsRecentPlayAndHowItStandsAgainstTheGamesBefore) {
+    struct Case {
+        const char* name;
+        services::KeyFigure figure;
+        std::string caption;
+        std::string tip;
+    };
+    const Case cases[] = {
+        {"mended: far fewer misses lately",
+         {.keystrokes = 80,
+          .misses = 20,
+          .missRate = 0.25,
+          .medianHitMs = 500,
+          .recentKeystrokes = 12,
+          .recentMisses = 0,
+          .recentMedianHitMs = 300,
+          .earlierKeystrokes = 60,
+          .earlierMisses = 20},
+         "Z 0%↓\n0.30秒",
+         "Z: 80 回のうちミス 20 回 (25.0%)、当たるまで 0.50 秒 (中央値)。最近: ミス 0.0%、0.30 秒 "
+         "(それまで ミス 33.3%)"},
+        {"worse lately",
+         {.keystrokes = 80,
+          .misses = 6,
+          .missRate = 0.075,
+          .medianHitMs = 300,
+          .recentKeystrokes = 10,
+          .recentMisses = 4,
+          .recentMedianHitMs = 320,
+          .earlierKeystrokes = 60,
+          .earlierMisses = 1},
+         "Z 40%↑\n0.32秒",
+         ""},
+        {"one miss is no change",
+         {.keystrokes = 80,
+          .misses = 3,
+          .missRate = 0.0375,
+          .medianHitMs = 300,
+          .recentKeystrokes = 10,
+          .recentMisses = 1,
+          .recentMedianHitMs = 300,
+          .earlierKeystrokes = 60,
+          .earlierMisses = 2},
+         "Z 10%\n0.30秒",
+         ""},
+        {"nothing before to stand against",
+         {.keystrokes = 8,
+          .misses = 4,
+          .missRate = 0.5,
+          .medianHitMs = 300,
+          .recentKeystrokes = 6,
+          .recentMisses = 1,
+          .recentMedianHitMs = 300},
+         "Z 17%\n0.30秒",
+         "Z: 8 回のうちミス 4 回 (50.0%)、当たるまで 0.30 秒 (中央値)"},
+        {"not played lately",
+         {.keystrokes = 8,
+          .misses = 4,
+          .missRate = 0.5,
+          .medianHitMs = 700,
+          .earlierKeystrokes = 8,
+          .earlierMisses = 4},
+         "Z 50%\n0.70秒",
+         "Z: 8 回のうちミス 4 回 (50.0%)、当たるまで 0.70 秒 (中央値)"},
+    };
+    for (const Case& c : cases) {
+        history.figures->keys['z' - 'a'] = c.figure;
+        open();
+        EXPECT_EQ(key('z').caption(), c.caption) << c.name;
+        if (!c.tip.empty()) {
+            EXPECT_EQ(key('z').toolTip(), c.tip) << c.name;
+        }
+        ui.closeRequest(stats::window);
+    }
+}
+
 TEST_F(StatisticsWindow, TheTintRunsFromWhiteToAFullRedAtThirtyPercent) {
     const std::pair<double, Colour> cases[] = {
         {0.0, Colour::rgb(255, 255, 255)},  {0.15, Colour::rgb(255, 158, 158)},
