@@ -20,7 +20,9 @@ count=$(python3 -c 'import json, re, sys; print(sum(1 for e in json.load(open(sy
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 start=$SECONDS
-if ! run-clang-tidy -quiet -j"$(nproc)" -p "$build" "$files" >"$log" 2>&1; then
+# The compile commands are GCC's: clang passes over the warning options it does not know.
+if ! run-clang-tidy -quiet -j"$(nproc)" -p "$build" -extra-arg=-Wno-unknown-warning-option \
+  "$files" >"$log" 2>&1; then
   # The findings and what led to them, without colours, the commands run and clang's counts.
   sed 's/\x1b\[[0-9;]*m//g' "$log" |
     grep -Ev '^(clang-tidy(-[0-9]+)? |[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$)' >&2
