@@ -542,7 +542,9 @@ TEST_F(History, FiguresReadAreWhatAGameCouldHaveWrittenWhateverTheFileHolds) {
     const fs::path original = folder / "original.sqlite";
     fs::copy_file(file, original);
     for (const Case& c : cases) {
-        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        // Removed first: mingw's copy_file refuses to overwrite, whatever the options say.
+        fs::remove(file);
+        fs::copy_file(original, file);
         fs::remove(fs::path(file) += "-wal");
         fs::remove(fs::path(file) += "-shm");
         sqlite3* db = nullptr;

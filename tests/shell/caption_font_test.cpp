@@ -131,8 +131,15 @@ TEST_F(CaptionFont, TheTimeLabelTakesTheLargestSizeThatFitsItsWidth) {
         ASSERT_NE(time, nullptr);
         QFont design = time->font();
         design.setPixelSize(11); // 8.25 points at 96 dpi
+        // A label wider than what its frame shows of it fits the part the player sees.
+        const Window& strip = desktop.window(core::mainWindow::window);
+        const Control& stopwatch = strip.control(core::mainWindow::stopwatch);
+        const int frameWidth = strip.parentOf(stopwatch)->rect().width;
+        const int hidden =
+            std::max(0, stopwatch.rect().left + stopwatch.rect().width - frameWidth) /
+            twipsPerPixel;
         EXPECT_EQ(time->font().pixelSize(), largestFitting(design, QString::fromLatin1(c.caption),
-                                                           time->contentsRect().width()))
+                                                           time->contentsRect().width() - hidden))
             << c.caption << " in " << c.widthPixels << " px";
     }
 }
