@@ -1,9 +1,8 @@
 #!/usr/bin/python3
 """Counts the separate sounds in a recording: count_sounds.py FILE (raw s16le mono 48 kHz).
 
-Prints the number of sounds, the loudest sample, the seconds recorded and the 10 ms stretches
-of silence at the end. A sound is a run of 10 ms stretches louder than the threshold; stretches
-of silence of 50 ms or more part two sounds.
+Prints the number of sounds and the loudest sample. A sound is a run of 10 ms stretches louder
+than the threshold; stretches of silence of 50 ms or more part two sounds.
 """
 import array
 import sys
@@ -27,4 +26,4 @@ for start in range(0, len(samples), STRETCH):
         quiet = 0
     else:
         quiet += 1
-print(sounds, peak, f"{len(samples) / RATE:.2f}", quiet)
+print(sounds, peak, f"{len(samples) / RATE:.2f}")

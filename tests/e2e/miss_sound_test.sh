@@ -46,12 +46,11 @@ at_exit '[ -z "$server_pid" ] || stop_sound_server'
 start_sound_server "$sound/native"
 export PULSE_SERVER=unix:$sound/native
 
-# Records the sink while the keys are pressed and 0.6 s after the last, where one more sound
-# would show: heard EXPECTED KEYS... prints "sounds peak seconds". Where sounds are EXPECTED,
-# each key comes once the sound of the one before is in and over (at most 5 s), so that a game
-# slowed by a busy machine does not run two sounds into one.
+# Records the sink while the keys are pressed, until the sounds EXPECTED are in (at most 5 s)
+# and 0.6 s after that, where one more would show: heard EXPECTED KEYS... prints "sounds peak
+# seconds".
 heard() {
-  local expected=$1 key count quiet before=0
+  local expected=$1
   shift
   parec --raw --format=s16le --rate=48000 --channels=1 --latency-msec=20 --device=heard.monitor \
     >"$sound/take.raw" &
@@ -59,23 +58,17 @@ heard() {
   # The recording has begun once the silence before the keys reaches the file.
   for _ in $(seq 100); do [ -s "$sound/take.raw" ] && break; sleep 0.05; done
   sleep 0.2
-  if [ "$expected" -eq 0 ]; then
-    xdotool key --delay 300 "$@"
-  else
-    for key in "$@"; do
-      xdotool key "$key"
-      for _ in $(seq 50); do
-        read -r count _ _ quiet < <(/usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw")
-        [ "$count" -gt "$before" ] && [ "$quiet" -ge 5 ] && break
-        sleep 0.1
-      done
-      before=$count
-    done
-  fi
+  xdotool key --delay 300 "$@"
+  for _ in $(seq 50); do
+    [ "$expected" -gt 0 ] || break
+    read -r count _ < <(/usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw")
+    [ "$count" -ge "$expected" ] && break
+    sleep 0.1
+  done
   sleep 0.6
   kill "$recorder"
   wait "$recorder" 2>/dev/null || true
-  /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw" | cut -d' ' -f1-3
+  /usr/bin/python3 "$here/count_sounds.py" "$sound/take.raw"
 }
 
 # How often the game said the TEXT on standard error, once it has said it (at most 5 s) and
