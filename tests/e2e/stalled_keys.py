@@ -5,8 +5,10 @@ now and then a digit (a miss); around every third key the game is stopped (SIGST
 before the press to 200 ms after it, as a slow disk or a busy machine holds a program up, so
 that the key waits in the game's queue. After each hit but the last the strip is watched until
 it has counted the hit, so that the next look at the keyboard sees the next letter. Prints one
-line per key: what was typed, 1 for a hit or 0 for a miss, and the moment of the press in ms
-of the monotonic clock.
+line per key: what was typed, 1 for a hit or 0 for a miss, and the moment of the press in ms as
+the X server stamped it, read off the press's copy that the strip's window sends this program
+too: the moment the game is given, however late a busy machine lets the server get to the
+press after it was sent.
 
 Usage: stalled_keys.py GAME_PID KEYBOARD_WINDOW_ID STRIP_WINDOW_ID
 """
@@ -32,6 +34,18 @@ x11.XKeysymToKeycode.restype = ctypes.c_ubyte
 x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 x11.XFlush.argtypes = [ctypes.c_void_p]
 xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+KEY_PRESS, KEY_PRESS_MASK = 2, 1
+
+
+class KeyEvent(ctypes.Structure):
+    """The head of Xlib's XKeyEvent, as far as the key code; XEvent is 24 longs in all."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong), ("x", ctypes.c_int),
+                ("y", ctypes.c_int), ("x_root", ctypes.c_int), ("y_root", ctypes.c_int),
+                ("state", ctypes.c_uint), ("keycode", ctypes.c_uint)]
 
 
 def now():
@@ -57,20 +71,30 @@ def on_millisecond(moment):
 
 
 class Keys:
-    def __init__(self):
+    def __init__(self, strip):
         self.display = x11.XOpenDisplay(None)
         if not self.display:
             sys.exit("FAIL: no X display")
+        # The strip has the keys: the server sends every client that asks a copy of its presses.
+        x11.XSelectInput(self.display, int(strip), KEY_PRESS_MASK)
+        x11.XFlush(self.display)
+        self.event = ctypes.create_string_buffer(24 * ctypes.sizeof(ctypes.c_long))
 
     def press(self, key):
+        """Presses and lets go of the key; returns when it was sent, on the monotonic clock, and
+        the server's stamp of the press in ms."""
         code = x11.XKeysymToKeycode(self.display, x11.XStringToKeysym(key.encode()))
         before = now()
         xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         x11.XFlush(self.display)
-        at = (before + now()) / 2
+        sent = (before + now()) / 2
         xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         x11.XFlush(self.display)
-        return at
+        while True:
+            x11.XNextEvent(self.display, self.event)
+            press = KeyEvent.from_buffer(self.event)
+            if press.type == KEY_PRESS and press.keycode == code:
+                return sent, press.time
 
 
 def next_letter(window, typed):
@@ -86,7 +110,7 @@ def next_letter(window, typed):
 
 def main():
     pid, window, strip = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    keys = Keys()
+    keys = Keys(strip)
     typed, lines = "", []
     last = now()
     n = hits = 0
@@ -103,11 +127,11 @@ def main():
                 until(target - HELD_BEFORE)
                 os.kill(pid, signal.SIGSTOP)
             on_millisecond(target)
-            last = keys.press(key)
+            last, stamp = keys.press(key)
             if held:
                 until(last + HELD_AFTER)
                 os.kill(pid, signal.SIGCONT)
-            lines.append(f"{key} {0 if miss else 1} {last * 1000:.3f}")
+            lines.append(f"{key} {0 if miss else 1} {stamp}")
             typed += "" if miss else letter
             hits += 0 if miss else 1
             n += 1
