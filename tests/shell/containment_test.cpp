@@ -1,3 +1,5 @@
+#include "core/completion.h"
+#include "ranking/name_entry.h"
 #include "ranking/rank_popup.h"
 #include "shown_game.h"
 #include "support/statistics_sample.h"
@@ -40,6 +42,30 @@ protected:
             for (int place = 11; place <= 100; ++place)
                 states.push_back({"place " + std::to_string(place),
                                   [this, place] { ranking::showRankPopup(game, place); }});
+        } else if (window == core::resultsWindow::window) {
+            // The widest each figure can be: a 16-bit count of misses, a time of the longest
+            // game the key holds, five characters of speed; as a practice and as a game.
+            for (const bool practice : {false, true})
+                states.push_back(
+                    {practice ? "the widest figures of a practice" : "the widest figures",
+                     [this, practice] {
+                         Window& results = desktop.window(core::resultsWindow::window);
+                         results.control(core::resultsWindow::frame)
+                             .setCaption(practice ? "練習" : "");
+                         results.control(core::resultsWindow::time).setCaption("54:36:07");
+                         results.control(core::resultsWindow::misses).setCaption("32767 回");
+                         results.control(core::resultsWindow::maxCombo).setCaption("51 COMBO");
+                         results.control(core::resultsWindow::speed).setCaption("秒間 0.015 文字");
+                     }});
+        } else if (window == ranking::nameEntry::window) {
+            for (int place = 1; place <= 10; ++place)
+                states.push_back(
+                    {"place " + std::to_string(place), [this, place] {
+                         Window& entry = desktop.window(ranking::nameEntry::window);
+                         entry.control(ranking::nameEntry::frame)
+                             .setCaption(std::to_string(place) + "位");
+                         entry.control(ranking::nameEntry::time).setCaption("54:36:07");
+                     }});
         } else if (window == ui::statistics::window) {
             states.push_back({"the sample statistics", [this] {
                                   history.figures = testkit::sampleStatistics();
