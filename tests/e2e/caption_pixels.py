@@ -4,6 +4,7 @@ draws the game at (1, or 2 where it doubles every pixel).
 
 Usage: caption_pixels.py strip IMAGE SCALE      the run label shows "3 Combo!" with the dot of its "!"
        caption_pixels.py popup IMAGE SCALE      the rank pop-up's place and "位" stand whole in it
+       caption_pixels.py row IMAGE SCALE        the best ten's first row ends in "…"
        caption_pixels.py play SCALE ARGS...     play_game.py ARGS on a desktop of that scale
 """
 import sys
@@ -19,6 +20,9 @@ RUN_LABEL = (240 // 15, 240 // 15, 855 // 15 - 1, 135 // 15)
 # The rank pop-up: 960 x 345 twips, the place left of 600 twips, "位" from there on.
 POPUP = (960 // 15, 345 // 15)
 UNIT_LEFT = 600 // 15
+# The best ten's first row: at 600, 480 in the frame at 120, 0; 2775 x 255 twips, a border of
+# one pixel round it.
+FIRST_ROW = (720 // 15 + 1, 480 // 15 + 1, 2775 // 15 - 2, 255 // 15 - 2)
 
 
 def darkness(image, scale, box):
@@ -86,6 +90,34 @@ def check_popup(image, scale):
     return "; ".join(problems) or None
 
 
+def check_row(image, scale):
+    """A name that runs on past the row ends in "…": the last character's place holds three
+    dots side by side, each a few rows high, and no stroke of a character cut through."""
+    rows = darkness(image, scale, FIRST_ROW)
+    strongest = max(max(row) for row in rows)
+    inked = [x for x in range(len(rows[0])) if any(row[x] > strongest * 0.25 for row in rows)]
+    if not inked:
+        return "the first row shows nothing"
+    # The pieces of ink side by side, from the left: the last three are the dots.
+    groups = []
+    for x in inked:
+        if groups and x == groups[-1][-1] + 1:
+            groups[-1].append(x)
+        else:
+            groups.append([x])
+
+    def rows_of(columns):
+        return [y for y, row in enumerate(rows) if any(row[x] > strongest * 0.25 for x in columns)]
+
+    dots = groups[-3:]
+    spans = [(rows_of(g)[0], rows_of(g)[-1], len(g)) for g in dots]
+    if len(dots) < 3 or any(bottom - top + 1 > 3 * scale or wide > 3 * scale
+                            for top, bottom, wide in spans):
+        return (f'the first row does not end in "…": its last pieces of ink (top, bottom, '
+                f"width) are {spans}")
+    return None
+
+
 def scaled_player(scale):
     """play_game reads the keyboard and the strip at the game's own pixels: halve what the
     desktop doubles, and probe each key nearer its corner, clear of a caption drawn twice as
@@ -114,7 +146,7 @@ def main():
         sys.argv[1:] = sys.argv[3:]
         play_game.main()
         return
-    check = {"strip": check_strip, "popup": check_popup}[what]
+    check = {"strip": check_strip, "popup": check_popup, "row": check_row}[what]
     problem = check(Image.open(sys.argv[2]).convert("RGB"), int(sys.argv[3]))
     if problem:
         sys.exit(f"FAIL: {problem}")

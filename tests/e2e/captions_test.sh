@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The captions as the player sees them, in screenshots of the real game read row by row: the
 # run label's "3 Combo!" with the dot of its "!", and the rank pop-up's place and "位" whole
-# inside the pop-up, which a game slower than the ten of the ranking brings up at place 11. A
+# inside the pop-up, which a game slower than the ten of the ranking brings up at place 11, and
+# F2's first row, whose name is longer than the row, ending in "…". A
 # third argument names the window manager (openbox; none: the bare X server), a fourth the
 # scale the desktop draws at (2 doubles every pixel). PIMLET_E2E_SHOTS names a folder that
 # keeps the screenshots.
@@ -25,8 +26,15 @@ at_exit "rm -rf '$shots'"
 keep() {
   [ -z "${PIMLET_E2E_SHOTS:-}" ] || cp "$shots/$1" "$PIMLET_E2E_SHOTS/${window_manager:-bare}-${scale}x-$1"
 }
+long_name=gjpqyWMgjpqyWMgjpqyWMgjpqyWMgjpqyWMgjpqy
 for place in $(seq 101); do
-  if [ "$place" -le 10 ]; then printf '0001 00:00:01 000 51 Fast\r\n'; else printf '9999 16:39:09 000 00\r\n'; fi
+  if [ "$place" = 1 ]; then
+    printf '0001 00:00:01 000 51 %s\r\n' "$long_name"
+  elif [ "$place" -le 10 ]; then
+    printf '0001 00:00:01 000 51 Fast\r\n'
+  else
+    printf '9999 16:39:09 000 00\r\n'
+  fi
 done >"$shots/pimlet.log"
 start_game "$binary" "$source_dir"/assets/*.gif "$shots/pimlet.log"
 
@@ -67,4 +75,17 @@ done
 import -window "$popup" "$shots/popup.png"
 keep popup.png
 said=$(/usr/bin/python3 "$pixels" popup "$shots/popup.png" "$scale" 2>&1) || fail "${said#FAIL: }"
-echo "PASS: \"3 Combo!\" with its \"!\" whole, the pop-up's place and 位 whole (${window_manager:-bare}, ${scale}x)"
+
+# The best ten of a game started anew, no window in front of them.
+kill "$game_pid"
+wait_for_exit "$game_pid" 5 || fail "the game did not end"
+start_game "$binary" "$source_dir"/assets/*.gif "$shots/pimlet.log"
+focus_main
+xdotool key F2
+best_ten=$(game_window '^BEST10$' 5) || fail "F2 showed no best ten"
+sleep 0.3
+import -window "$best_ten" "$shots/best_ten.png"
+keep best_ten.png
+said=$(/usr/bin/python3 "$pixels" row "$shots/best_ten.png" "$scale" 2>&1) || fail "${said#FAIL: }"
+grep -q " $long_name"$'\r$' "$play/pimlet.log" || fail "the ranking file lost the long name"
+echo "PASS: \"3 Combo!\" with its \"!\" whole, the pop-up's place and 位 whole, the long name ending in … (${window_manager:-bare}, ${scale}x)"
