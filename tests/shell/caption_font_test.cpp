@@ -1,10 +1,10 @@
 #include "core/form1.h"
-#include "core/pimlet.h"
 #include "ranking/best_ten.h"
 #include "shell/caption_fit.h"
 #include "shell/look.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "ui/function_keys.h"
 #include "ui/help_about.h"
 #include "ui/program.h"
@@ -22,7 +22,7 @@ namespace {
 // Captions as the player reads them: at the size of their design, cut where the label ends.
 class CaptionFont : public ::testing::Test {
 protected:
-    CaptionFont() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+    CaptionFont() : shell(desktop, scheduler), made{desktop, scheduler, fakes.services()} {
         shell.deliver([&] { ui::startProgram(game); });
     }
     ~CaptionFont() override { QApplication::processEvents(); }
@@ -39,7 +39,8 @@ protected:
     Scheduler scheduler;
     shell::QtShell shell;
     testkit::FakeServices fakes;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
 };
 
 TEST_F(CaptionFont, EveryHelpLineIsAtTheDesignSizeAlsoWithBlanksAtItsEnd) {

@@ -1,7 +1,7 @@
 #include "core/form1.h"
-#include "core/pimlet.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "ui/program.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ namespace {
 // The whole game behind the real shell; the mouse goes to the real label widget.
 class ShellDrag : public ::testing::Test {
 protected:
-    ShellDrag() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+    ShellDrag() : shell(desktop, scheduler), made{desktop, scheduler, fakes.services()} {
         shell.deliver([&] { ui::startProgram(game); });
     }
     ~ShellDrag() override { QApplication::processEvents(); }
@@ -38,7 +38,8 @@ protected:
     Scheduler scheduler;
     shell::QtShell shell;
     testkit::FakeServices fakes;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
 };
 
 TEST_F(ShellDrag, DraggingACellWithTheMouseMovesTheRealWindow) {
@@ -73,7 +74,7 @@ TEST_F(ShellDrag, ARightPressDuringALeftDragOpensTheMenuAndEndsTheDrag) {
     // The menu takes both releases; Escape closes it.
     shell.menu()->hide();
     QApplication::processEvents();
-    EXPECT_EQ(game.state.drag.dragging, 0);
+    EXPECT_EQ(made.state.drag.dragging, 0);
 
     // No button is held any more: a move by the window manager reaches the model at once.
     const QPoint placed = dragged + QPoint(11, 13);

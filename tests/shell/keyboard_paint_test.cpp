@@ -1,7 +1,7 @@
-#include "core/pimlet.h"
 #include "shell/look.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "ui/keyboard_window.h"
 
 #include <QApplication>
@@ -17,7 +17,7 @@ namespace {
 // The on-screen keyboard as the player sees it: only graphical keys show their back colour.
 class KeyboardPaint : public ::testing::Test {
 protected:
-    KeyboardPaint() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+    KeyboardPaint() : shell(desktop, scheduler), made{desktop, scheduler, fakes.services()} {
         shell.deliver([&] {
             ui::installKeyboardWindow(game);
             desktop.show(ui::keyboard::window);
@@ -41,7 +41,8 @@ protected:
     Scheduler scheduler;
     shell::QtShell shell;
     testkit::FakeServices fakes;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
 };
 
 TEST_F(KeyboardPaint, ALitLetterKeyPaintsTheLitColourAndAStandardKeyNever) {

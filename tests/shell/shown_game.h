@@ -5,11 +5,11 @@
 // ink inside its control as the window really draws it.
 
 #include "core/form1.h"
-#include "core/pimlet.h"
 #include "ranking/rank_popup.h"
 #include "shell/painted_controls.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "ui/function_keys.h"
 #include "ui/program.h"
 
@@ -36,7 +36,7 @@ namespace shelltest {
 
 class ShownGame : public ::testing::Test, protected testkit::FakeServices {
 protected:
-    ShownGame() : shell(desktop, scheduler), game{{}, desktop, scheduler, services()} {
+    ShownGame() : shell(desktop, scheduler), made{desktop, scheduler, services()} {
         desktop.setScreen(1920 * model::twipsPerPixel, 1080 * model::twipsPerPixel);
         shell.deliver([&] { ui::startProgram(game); });
     }
@@ -64,7 +64,7 @@ protected:
         for (int i = 0; i < 51; ++i) {
             if (i < misses) type("!");
             advance(170);
-            type(game.state.letters[static_cast<std::size_t>(game.state.cursor)]);
+            type(made.state.letters[static_cast<std::size_t>(made.state.cursor)]);
         }
     }
 
@@ -171,7 +171,8 @@ protected:
     model::Desktop desktop;
     model::Scheduler scheduler;
     shell::QtShell shell;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
 
 private:
     // Appended piece by piece: GCC 12 warns of a false overlap in "(" + std::to_string().

@@ -1,6 +1,6 @@
-#include "core/pimlet.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "support/statistics_sample.h"
 #include "ui/statistics_window.h"
 
@@ -19,7 +19,7 @@ namespace {
 // The statistics window as the player sees it: the chart's lines and the tinted keys.
 class StatisticsPaint : public ::testing::Test {
 protected:
-    StatisticsPaint() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+    StatisticsPaint() : shell(desktop, scheduler), made{desktop, scheduler, fakes.services()} {
         fakes.history.figures = testkit::sampleStatistics();
         shell.deliver([&] {
             ui::installStatisticsWindow(game, ui::StatisticsOpening::FromGame);
@@ -55,7 +55,8 @@ protected:
     Scheduler scheduler;
     shell::QtShell shell;
     testkit::FakeServices fakes;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
 };
 
 TEST_F(StatisticsPaint, TheChartDrawsTheTimesAndTheBestSoFar) {

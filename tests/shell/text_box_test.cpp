@@ -1,7 +1,7 @@
-#include "core/pimlet.h"
 #include "ranking/name_entry.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,7 +17,7 @@ namespace {
 // The name box of the name entry, typed into and clicked as any text box.
 class NameBox : public ::testing::Test {
 protected:
-    NameBox() : shell(desktop, scheduler), game{{}, desktop, scheduler, fakes.services()} {
+    NameBox() : shell(desktop, scheduler), made{desktop, scheduler, fakes.services()} {
         shell.deliver([&] {
             ranking::installNameEntry(game);
             desktop.show(ranking::nameEntry::window);
@@ -52,7 +52,8 @@ protected:
     Scheduler scheduler;
     testkit::FakeServices fakes;
     shell::QtShell shell;
-    core::Pimlet game;
+    testkit::MadeGame made;
+    core::Pimlet& game = made.game;
     QLineEdit* box = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "support/game_fixture.h"
 
-#include "core/pimlet.h"
 #include "ui/program.h"
 
 namespace testkit {
@@ -16,19 +15,14 @@ void startOnScreen(model::Desktop& ui, core::Pimlet& game) {
 
 // Not delegating to the other: its argument, the fake history, would be named before the
 // fakes exist.
-GameFixture::GameFixture()
-    : made_(std::make_unique<core::Pimlet>(core::GameState{}, ui, timers, services())),
-      game(*made_), state(made_->state) {
+GameFixture::GameFixture() : made_(ui, timers, services()), game(made_.game), state(made_.state) {
     startOnScreen(ui, game);
 }
 
 GameFixture::GameFixture(services::History& kept)
-    : made_(std::make_unique<core::Pimlet>(core::GameState{}, ui, timers, services(kept))),
-      game(*made_), state(made_->state) {
+    : made_(ui, timers, services(kept)), game(made_.game), state(made_.state) {
     startOnScreen(ui, game);
 }
-
-GameFixture::~GameFixture() = default;
 
 void GameFixture::press(int keyCode, int shift) {
     ui.keyDown(ui.activeWindow(), "", {keyCode, shift});

@@ -5,11 +5,11 @@
 #include "model/desktop.h"
 #include "model/scheduler.h"
 #include "support/fakes.h"
+#include "support/made_game.h"
 #include "ui/command_menu.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace core {
@@ -25,7 +25,6 @@ protected:
     GameFixture();
     // The game keeping its games in this history instead of the fake one.
     explicit GameFixture(services::History& kept);
-    ~GameFixture() override;
 
     // The player's actions. Keys go to the window the player is looking at (the active one).
     void press(int keyCode, int shift = 0);
@@ -64,12 +63,10 @@ protected:
     model::Scheduler timers;
 
 private:
-    std::unique_ptr<core::Pimlet> made_;
+    MadeGame made_;
 
 protected:
-    // The game, made in the fixture's source: a test that plays and reads the state record
-    // needs no more than this header, one that reaches further into the game includes
-    // core/pimlet.h.
+    // The game and its state record, as the made game hands them out.
     core::Pimlet& game;
     core::GameState& state;
 };
