@@ -18,7 +18,7 @@ constexpr int smallestPixels = 7;
 
 struct Ink {
     int top = 0, bottom = -1; // rows from the top of the first line, both inside the ink
-    int width = 0;            // the widest line's advance
+    int width = 0;            // the widest line's advance (room enough, without wholeWidth)
     int lines = 1;
 };
 
@@ -32,19 +32,30 @@ QString withoutTrailingBlanks(const QString& text) {
 // The rows the caption's ink covers as the toolkit draws it, lines one font height apart. The
 // font's own boxes miss the rows that a bold made from the regular face adds, so the caption
 // is drawn and its rows read.
-Ink inkOf(const QFont& font, const QStringList& lines) {
+// Without `wholeWidth` no width is asked for, and the width only makes room for the drawing:
+// the characters' own advances, which need no shaping of the text, give it.
+Ink inkOf(const QFont& font, const QStringList& lines, bool wholeWidth) {
     const QFontMetrics m(font);
     Ink ink;
     ink.lines = static_cast<int>(lines.size());
     QString shown;
     for (int i = 0; i < ink.lines; ++i) {
         const QString line = withoutTrailingBlanks(lines[i]);
-        ink.width = std::max(ink.width, m.horizontalAdvance(line));
+        int width = 0;
+        if (wholeWidth)
+            width = m.horizontalAdvance(line);
+        else
+            for (const QChar c : line)
+                width += std::max(0, m.horizontalAdvance(c));
+        ink.width = std::max(ink.width, width);
         shown += (i ? QStringLiteral("\n") : QString()) + line;
     }
     if (shown.trimmed().isEmpty()) return ink;
     const int pad = m.height();
-    QImage image(ink.width + 2 * pad, ink.lines * m.height() + 2 * pad, QImage::Format_Alpha8);
+    // A width of whole words, so that the rows have no padding, which the fill leaves unset
+    // and the rows are read by words.
+    QImage image((ink.width + 2 * pad + 3) / 4 * 4, ink.lines * m.height() + 2 * pad,
+                 QImage::Format_Alpha8);
     image.fill(0);
     {
         QPainter p(&image);
@@ -53,14 +64,18 @@ Ink inkOf(const QFont& font, const QStringList& lines) {
         p.drawText(QRect(pad, pad, ink.width + pad, ink.lines * m.height() + pad),
                    Qt::AlignLeft | Qt::AlignTop, shown);
     }
-    int top = image.height(), bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        if (std::any_of(row, row + image.width(), [](uchar a) { return a != 0; })) {
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
+    // The first and the last row with ink, read from either end, a word of four pixels at a
+    // time: the rows between them need no look.
+    const auto inked = [&image](int y) {
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        return std::any_of(row, row + image.width() / 4, [](quint32 a) { return a != 0; });
+    };
+    int top = 0, bottom = image.height() - 1;
+    while (top < image.height() && !inked(top))
+        ++top;
+    while (bottom > top && !inked(bottom))
+        --bottom;
+    if (top == image.height()) bottom = -1;
     if (bottom >= 0) {
         ink.top = top - pad;
         ink.bottom = bottom - pad;
@@ -93,9 +108,11 @@ CaptionFit fitCaption(const QFont& design, const QString& caption, QSize inside,
     // The same caption in the same font and room fits the same, and the cells show the same
     // letters over and over: each is drawn once. The captions a program shows are few; should
     // they be many (a long history's figures), the oldest answers go.
-    using Key = std::tuple<QString, QString, int, int, CaptionPlace, bool>;
+    // The font is compared as it is: its key is a text made anew at every call, which cost
+    // the marquee more than drawing its letters did.
+    using Key = std::tuple<QFont, QString, int, int, CaptionPlace, bool>;
     static std::map<Key, CaptionFit> known;
-    Key key{design.key(), caption, inside.width(), inside.height(), place, wholeWidth};
+    Key key{design, caption, inside.width(), inside.height(), place, wholeWidth};
     if (auto it = known.find(key); it != known.end()) return it->second;
     if (known.size() >= 4096) known.clear();
     return known.emplace(std::move(key), search(design, caption, inside, place, wholeWidth))
@@ -113,7 +130,7 @@ CaptionFit search(const QFont& design, const QString& caption, QSize inside, Cap
     // The caption at a size: whether it fits there, its ink and raise kept for the answer.
     auto fitsAt = [&](int pixels) {
         font.setPixelSize(pixels);
-        ink = inkOf(font, lines);
+        ink = inkOf(font, lines, wholeWidth);
         raise = shiftNeeded(font, ink, inside.height(), place);
         return raise && !(wholeWidth && ink.width > inside.width());
     };
