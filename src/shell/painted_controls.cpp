@@ -1,6 +1,7 @@
 #include "shell/painted_controls.h"
 
 #include <QFontMetrics>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygonF>
 #include <qdrawutil.h>
@@ -22,11 +23,20 @@ void LabelWidget::setEllipsis(bool ellipsis) {
     update();
 }
 
-void LabelWidget::paintEvent(QPaintEvent*) {
+void LabelWidget::setInk(QColor ink) {
+    if (ink == ink_) return;
+    ink_ = ink;
+    // The border keeps its colours.
+    update(contentsRect());
+}
+
+void LabelWidget::paintEvent(QPaintEvent* e) {
     QPainter p(this);
-    drawFrame(&p);
-    p.setPen(
-        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    // A new caption or colour repaints the inside only (the toolkit's label asks no more for
+    // its text either), where the border would draw nothing: the marquee's letters do not
+    // draw the cells' borders again.
+    if (!contentsRect().contains(e->rect())) drawFrame(&p);
+    p.setPen(ink_);
     // Only the top moves: the rows a raised caption's ink comes down to stay inside the
     // rectangle, which the text is cut to.
     const QRect inside = contentsRect().adjusted(indent_, -raise_, 0, 0);

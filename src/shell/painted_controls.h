@@ -17,14 +17,20 @@ public:
     void setPlacement(int indent, int raise);
     // A caption wider than the label ends in "…" where it would be cut.
     void setEllipsis(bool ellipsis);
+    // The caption's colour, enabled or not. The label's own, not its palette's: the centre
+    // cell flashes at every key, and setting a widget's palette costs more than all the rest
+    // the key does.
+    void setInk(QColor ink);
+    QColor ink() const { return ink_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     int indent_ = 0;
     int raise_ = 0;
     bool ellipsis_ = false;
+    QColor ink_ = Qt::black;
 };
 
 // A key cap: a raised face in the palette's window colour with its caption centred in the

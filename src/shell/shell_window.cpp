@@ -136,6 +136,13 @@ void setColours(QWidget* w, QColor fore, QColor back) {
     w->setPalette(p);
 }
 
+// A label's face; its caption's colour is the label's own (`LabelWidget::setInk`).
+void setFace(QWidget* w, QColor back) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, back);
+    w->setPalette(p);
+}
+
 // The toolkit's indent of a bordered label's caption from the left: half an x.
 int labelIndent(const LabelWidget* label, const model::Control& c, const QFont& font) {
     return label->frameWidth() > 0 && c.align() == model::Align::Left
@@ -299,9 +306,10 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
     const QString caption = text ? QString::fromStdString(c.caption()) : QString();
     const QPalette desktop = coloured ? QApplication::palette() : QPalette();
     switch (c.kind()) {
-    case model::ControlKind::Label:
+    case model::ControlKind::Label: {
+        auto* label = static_cast<LabelWidget*>(w);
         if (coloured) {
-            setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));
+            label->setInk(toQColor(c.foreColour(), desktop));
             // A label in the colour of what it lies on paints no face of its own: where the
             // design lets two such labels overlap by a row (the best ten's places), the one in
             // front would paint over the caption of the one behind.
@@ -309,8 +317,8 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
             w->setAutoFillBackground(c.backColour() !=
                                      (frame ? frame->backColour() : model.backColour()));
         }
+        if (fresh || a.back != c.backColour()) setFace(w, toQColor(c.backColour(), desktop));
         if (text) {
-            auto* label = static_cast<LabelWidget*>(w);
             const CaptionFit fit = fittedCaption(
                 a, c, caption, labelInside(label, model, c, a.qfont), CaptionPlace::Top);
             QFont font = a.qfont;
@@ -321,6 +329,7 @@ void ShellWindow::applyControl(const model::Window& model, int controlNumber) {
             label->setText(caption);
         }
         break;
+    }
     case model::ControlKind::Frame:
         if (coloured)
             setColours(w, toQColor(c.foreColour(), desktop), toQColor(c.backColour(), desktop));

@@ -1,3 +1,4 @@
+#include "shell/painted_controls.h"
 #include "shell/qt_shell.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ TEST_F(Shell, ModelChangesReachTheWidgets) {
         desktop.window(form1).move(0, 150);
     });
     EXPECT_EQ(label()->text(), "a");
-    EXPECT_EQ(label()->palette().color(QPalette::WindowText), QColor(225, 225, 10));
+    EXPECT_EQ(static_cast<shell::LabelWidget*>(label())->ink(), QColor(225, 225, 10));
     EXPECT_EQ(label()->palette().color(QPalette::Window), QColor(255, 255, 255));
     EXPECT_EQ(form->geometry().topLeft(), QPoint(0, 10));
 

@@ -411,7 +411,11 @@ private:
                                  .adjusted(-around, -around, around, around)
                                  .intersected(top->rect());
         const QPalette was = w->palette();
+        auto* label = dynamic_cast<shell::LabelWidget*>(w);
+        const QColor ink = label ? label->ink() : QColor();
         auto window = [&](const QColor& text) {
+            // A label writes in a colour of its own, the others in their palette's.
+            if (label) label->setInk(text);
             QPalette coloured = was;
             for (const QPalette::ColorRole role :
                  {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
@@ -427,6 +431,7 @@ private:
         const QImage black = window(Qt::black);
         const QImage white = window(Qt::white);
         w->setPalette(was);
+        if (label) label->setInk(ink);
         return differing(black, white).translated(scaled(region.topLeft() - at, scale));
     }
     // The colour a control writes its caption in.
