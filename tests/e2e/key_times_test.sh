@@ -35,15 +35,17 @@ if [(t, int(h)) for t, h, _ in played] != [(t, h) for t, h, _ in stored]:
     sys.exit(f"stored {stored}, typed {played}")
 # The first letter's time runs from the letters shown, which the player does not see to the
 # millisecond; every later key's from the press of the hit before it.
-worst, last_hit = 0.0, None
+errors, last_hit = [], None
 for i, ((typed, hit, pressed), (_, _, ms)) in enumerate(zip(played, stored)):
     pressed = float(pressed)
     if last_hit is not None:
         gap = pressed - last_hit
-        worst = max(worst, abs(ms - gap))
+        errors.append(abs(ms - gap))
         if abs(ms - gap) > 1.0:
             sys.exit(f"key {i} ({typed}): stored {ms} ms, pressed {gap:.3f} ms after the hit before")
     if hit == "1":
         last_hit = pressed
-print(f"{len(stored)} keys, every time within {worst:.2f} ms of the press", file=sys.stderr)
+errors.sort()
+print(f"{len(stored)} keys: each time off the presses by {errors[len(errors) // 2]:.2f} ms at the "
+      f"median, {errors[-1]:.2f} ms at the most", file=sys.stderr)
 PY
