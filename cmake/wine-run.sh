@@ -10,6 +10,9 @@ windows_path() { echo "Z:${1//\//\\}"; }
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(windows_path "$deps/bin");$(windows_path /usr/x86_64-w64-mingw32/lib);$(windows_path "$runtime")"
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine keeps a Windows file name on the Linux disk in the locale's encoding: under C or POSIX a
+# name such as 山田 cannot be made there at all, as it can on Windows.
+export LC_ALL=C.UTF-8
 
 # The first use makes the prefix; programs started at the same time wait for it.
 if [ ! -e "$prefix/.made" ]; then

@@ -47,7 +47,9 @@ QtShell::~QtShell() {
 }
 
 void QtShell::catchUp() {
-    if (!applying_) scheduler_.runUntil(now());
+    // While an event waits (keepWindowsAlive), what the window system sends meanwhile (a move,
+    // an activation) reaches the model, but the game's ticks wait for that event's end.
+    if (!applying_ && waiting_ == 0) scheduler_.runUntil(now());
 }
 
 void QtShell::settle() {

@@ -11,6 +11,9 @@
 source "$(dirname "$0")/lib.sh"
 zip=$1
 export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER=山田
+# Wine keeps Windows file names on the Linux disk in the locale's encoding: the user's folder
+# 山田 needs a UTF-8 one.
+export LC_ALL=C.UTF-8
 [ -f "$zip" ] || fail "no $zip: tools/build-windows.sh makes it"
 here=$(dirname "$0")
 
