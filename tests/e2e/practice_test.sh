@@ -43,25 +43,39 @@ for kind, wanted in db.execute(
 PY
 }
 
-# A player who has typed every letter cleanly for a hundred games: with so much of the history
-# even, the slips of the two games below make their letter stand out as far as a history can
-# make a letter (about a third of the practice's draw), and the practice's draw no longer turns
-# on how often the two games happened to want it. Written as the game writes its games.
-history_of_clean_games() {
-  /usr/bin/python3 - "$play/pimlet.sqlite" <<'PY'
+# Twelve more games of the same habit, the slipped letter wanted 9 times in each, each time
+# slipped and then hit 1.9 s after it appeared, every other letter hit 30 ms after the one
+# before: the practice weighs recent play, and a draw of 51 leans on a letter only as far as
+# a few games' keys let it lean; with these the slipped letter takes about 0.39 of the draw,
+# and the practice's count of it no longer turns on luck. Written as the game writes its
+# games, after the two played: history_of_the_same_habit LETTER
+history_of_the_same_habit() {
+  /usr/bin/python3 - "$play/pimlet.sqlite" "$1" "$here" <<'PY'
 import sqlite3, sys
+sys.path.insert(0, sys.argv[3])
+from slip_game import neighbour
+letter = sys.argv[2]
+others = [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != letter]
 db = sqlite3.connect(sys.argv[1], timeout=10)
 with db:
-    first = db.execute("SELECT min(played_at) FROM games").fetchone()[0]
-    for n in range(100):
-        letters = [chr(ord("a") + (n + i) % 26) for i in range(52)]
+    last = db.execute("SELECT max(played_at) FROM games").fetchone()[0]
+    for n in range(12):
+        keys = []  # wanted, typed, hit, ms
+        for i in range(51):
+            if i % 6 == 2:
+                keys += [(letter, neighbour(letter), 0, 200), (letter, letter, 1, 1900)]
+            else:
+                wanted = others[(n * 42 + i) % len(others)]
+                keys.append((wanted, wanted, 1, 30))
+        tenths = sum(ms for *_, ms in keys) // 100
         game = db.execute(
             "INSERT INTO games (played_at, kind, tenths, misses, max_combo, keystrokes, hits, "
-            "best_so_far) VALUES (?, 'standard', 156, 0, 52, 52, 52, 156)",
-            (first - 86400 + n * 60,)).lastrowid
+            "best_so_far) VALUES (?, 'standard', ?, ?, 5, ?, 51, "
+            "min(?, (SELECT best_so_far FROM games ORDER BY id DESC LIMIT 1)))",
+            (last + 60 * (n + 1), tenths, len(keys) - 51, len(keys), tenths)).lastrowid
         db.executemany(
-            "INSERT INTO keystrokes (game, seq, wanted, typed, hit, ms) VALUES (?, ?, ?, ?, 1, 300)",
-            [(game, seq, letter, letter) for seq, letter in enumerate(letters)])
+            "INSERT INTO keystrokes (game, seq, wanted, typed, hit, ms) VALUES (?, ?, ?, ?, ?, ?)",
+            [(game, seq, *key) for seq, key in enumerate(keys)])
 print(db.execute("SELECT count(*) FROM games").fetchone()[0])
 PY
 }
@@ -97,7 +111,7 @@ stored=$(stored_games 2)
 [ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
 grep -q "$slipped" <<<"$stored" || fail "no $slipped was wanted in the two games: '$stored'"
 ranking_before=$(sha256sum "$play/pimlet.log")
-games=$(history_of_clean_games) || fail "the clean games could not be written: $games"
+games=$(history_of_the_same_habit "$slipped") || fail "the games of the habit could not be written: $games"
 
 choose_from_menu 苦手キー練習
 wait_for_letters
@@ -111,8 +125,8 @@ last=$(tail -n 1 <<<"$stored")
 [ "${last%% *}" = practice ] || fail "the last game is stored as '$last'"
 [ "${last#* }" = "$typed" ] || fail "the practice game's letters stored are not those typed"
 drawn=$(tr -cd "$slipped" <<<"$typed" | wc -c)
-# The slipped letter's share is about 0.34 here: 17 of 51 at the mean, and fewer than 3 about
-# once in four million practice games; the even draw gives 1.96.
+# The slipped letter's share is about 0.39 here: 20 of 51 at the mean, and fewer than 3 about
+# once in a hundred million practice games; the even draw gives 1.96.
 [ "$drawn" -ge 3 ] || fail "$slipped came $drawn times in the practice game ($typed)"
 echo "PASS: 苦手キー練習 drew the slipped $slipped $drawn times in 51 (even: 1.96), said 練習," \
   "left pimlet.log alone, stored as practice"
