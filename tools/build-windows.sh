@@ -75,10 +75,10 @@ debian_source() {
     mkdir -p "$sources/$name"
     # What it says (warnings of dpkg-source about the patches among it) goes to a log.
     if [ -n "${PIMLET_DEBIAN_SOURCES:-}" ]; then
-      # The source archive's own copies of Debian's source packages.
-      local dsc
-      dsc=$(realpath "$(echo "$PIMLET_DEBIAN_SOURCES/${name}"_*.dsc)")
-      (cd "$sources/$name" && logged "$sources/$name.log" dpkg-source -x "$dsc")
+      # The source archive's own copies of Debian's source packages, kept beside what they
+      # unpack to as apt-get source keeps them, for the next source archive.
+      cp "$PIMLET_DEBIAN_SOURCES/${name}"_*.dsc "$PIMLET_DEBIAN_SOURCES/${name}"_*.tar.* "$sources/$name/"
+      (cd "$sources/$name" && logged "$sources/$name.log" dpkg-source -x "$(echo "${name}"_*.dsc)")
     else
       (cd "$sources/$name" && logged "$sources/$name.log" apt-get source "$name")
     fi
