@@ -284,6 +284,10 @@ void ShellWindow::applyWindow(const model::Window& model, bool activateAfter) {
         if (first) keepInsideScreen();
         for (std::size_t i = 0; i < children_.size(); ++i)
             if (applied_[i].pictureStale) applyControl(model, static_cast<int>(i));
+        // A text box keeps its text from one showing to the next and offers it selected:
+        // Enter keeps it, typing replaces it.
+        for (QWidget* child : children_)
+            if (auto* edit = qobject_cast<QLineEdit*>(child)) edit->selectAll();
     } else if (!model.visible() && isVisible()) {
         hide();
     }

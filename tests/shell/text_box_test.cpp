@@ -76,4 +76,20 @@ TEST_F(NameBox, AClickMovesTheCaretAndADoubleClickSelects) {
     EXPECT_EQ(box->selectedText(), "Xabc");
 }
 
+TEST_F(NameBox, TheNameTypedLastIsOfferedSelectedSoThatTypingReplacesIt) {
+    ASSERT_NE(box, nullptr);
+    type("Taro");
+    // OK: the window is only hidden, and shown again at the next name entry.
+    shell.deliver([&] { desktop.hide(ranking::nameEntry::window); });
+    QApplication::processEvents();
+    shell.deliver([&] { desktop.show(ranking::nameEntry::window); });
+    QApplication::processEvents();
+    EXPECT_EQ(box->text(), "Taro");
+    EXPECT_EQ(box->selectedText(), "Taro");
+    EXPECT_EQ(modelText(), "Taro") << "Enter keeps it";
+    type("Hanako");
+    EXPECT_EQ(box->text(), "Hanako");
+    EXPECT_EQ(modelText(), "Hanako");
+}
+
 } // namespace
