@@ -8,13 +8,18 @@
 namespace model {
 
 // One series of a chart: a value, or none, at each of the positions 0, 1, 2, ... from left to
-// right. A line joins the values there are, over the positions without one; points mark each.
+// right. A line joins the values there are, over the positions without one unless it does not
+// bridge them; points mark each. A value beyond the chart's range is drawn at its edge.
 struct ChartSeries {
     std::vector<std::optional<double>> values{};
     Colour colour = Colour::rgb(0, 0, 0);
     int pixels = 1; // the width of the line, and of the points with it
     bool line = true;
     bool points = false;
+    // A step line: across at each value to the next position, then up or down to its value.
+    bool steps = false;
+    // false: the line breaks at a position without a value instead of joining over it.
+    bool bridges = true;
 
     friend bool operator==(const ChartSeries&, const ChartSeries&) = default;
 };

@@ -7,6 +7,8 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace shell {
 
@@ -133,10 +135,20 @@ void ChartWidget::paintEvent(QPaintEvent*) {
 
         if (s.line && present.size() > 1) {
             QPolygonF line;
+            // The pieces a line not bridging a missing value breaks into, before the last.
+            std::vector<QPolygonF> pieces;
             if (present.size() <= 2 * columns) {
                 line.reserve(static_cast<qsizetype>(present.size()));
-                for (const auto& [i, v] : present)
+                std::optional<std::pair<std::size_t, double>> last;
+                for (const auto& [i, v] : present) {
+                    if (last && !s.bridges && i != last->first + 1)
+                        pieces.push_back(std::exchange(line, {}));
+                    // A step: across at the last value, then up or down to this one.
+                    else if (last && s.steps)
+                        line.append(at(i, last->second));
                     line.append(at(i, v));
+                    last = {i, v};
+                }
             } else {
                 // More values than pixels across: each column of pixels draws the lowest and
                 // the highest of its values in their order, which keeps every spike at a
@@ -159,6 +171,8 @@ void ChartWidget::paintEvent(QPaintEvent*) {
             }
             p.setPen(QPen(colour, s.pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             p.setBrush(Qt::NoBrush);
+            for (const QPolygonF& piece : pieces)
+                p.drawPolyline(piece);
             p.drawPolyline(line);
         }
         // A value alone is a point even when the series is a line; points closer than two

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <span>
 
 namespace ui {
@@ -253,6 +254,11 @@ void fillWeakKeys(Window& w, const WeakKeyFigures* s) {
 
 // Fills one chart over the last games: its series, its grid at round steps and their values
 // beside it, the first and the last game's number under it.
+// A chart of this many values or more leaves out of its axis a value more than outlierSpreads
+// times the middle half's spread beyond it.
+constexpr std::size_t outlierAfterValues = 5;
+constexpr double outlierSpreads = 3;
+
 void fillChart(Window& w, const ChartControls& controls, const LastGames* s,
                std::vector<ChartSeries> series, const char* unit,
                std::optional<double> ceiling = std::nullopt) {
@@ -264,19 +270,44 @@ void fillChart(Window& w, const ChartControls& controls, const LastGames* s,
     for (int i = 0; i < controls.legend.count; ++i)
         w.control(controls.legend.at(i)).setVisible(any);
     Control& chart = w.control(controls.chart);
-    double least = 0, most = 0;
-    bool found = false;
+    // The axis spans the values but for one far out of the others' range, which would flatten
+    // them all: such a value is drawn at the edge, and its tooltip says it.
+    std::vector<double> values;
     for (const ChartSeries& one : series)
         for (const auto& v : one.values)
-            if (v) {
-                least = found ? std::min(least, *v) : *v;
-                most = found ? std::max(most, *v) : *v;
-                found = true;
-            }
+            if (v) values.push_back(*v);
+    std::sort(values.begin(), values.end());
+    double lowFence = -std::numeric_limits<double>::infinity();
+    double highFence = std::numeric_limits<double>::infinity();
+    if (values.size() >= outlierAfterValues) {
+        const std::size_t n = values.size();
+        const double q1 = values[n / 4], q3 = values[3 * n / 4], median = values[n / 2];
+        const double spread = std::max(q3 - q1, 0.05 * std::abs(median));
+        lowFence = q1 - outlierSpreads * spread;
+        highFence = q3 + outlierSpreads * spread;
+    }
+    double least = 0, most = 0;
+    bool found = false;
+    for (const double v : values)
+        if (v >= lowFence && v <= highFence) {
+            least = found ? std::min(least, v) : v;
+            most = found ? std::max(most, v) : v;
+            found = true;
+        }
     if (!any || !found) {
         chart.setChart({});
+        chart.setToolTip("");
         return;
     }
+    std::string atEdge;
+    for (const ChartSeries& one : series)
+        for (std::size_t i = 0; i < one.values.size() && i < s->games.size(); ++i)
+            if (const auto& v = one.values[i]; v && (*v < lowFence || *v > highFence)) {
+                atEdge += atEdge.empty() ? "端に描いた値: " : "、";
+                atEdge +=
+                    decimal(*v, 1) + unit + " (" + std::to_string(s->games[i].number) + " 回目)";
+            }
+    chart.setToolTip(atEdge);
     Axis axis = roundAxis(least, most, controls.gridValues.count - 1);
     // No line above what a value can reach (an accuracy of 100 %).
     if (ceiling && axis.high() > *ceiling && *ceiling - axis.lines * axis.step <= least)
@@ -297,7 +328,9 @@ void fillChart(Window& w, const ChartControls& controls, const LastGames* s,
 // The values of the standard games and those of the practice games, apart.
 std::pair<ChartSeries, ChartSeries> byKind(const LastGames* s,
                                            std::optional<double> (*value)(const PlayedGame&)) {
-    ChartSeries standard{.colour = standardColour, .pixels = 1, .line = true, .points = true};
+    // The standard games' line joins neighbours only: a practice game between breaks it.
+    ChartSeries standard{
+        .colour = standardColour, .pixels = 1, .line = true, .points = true, .bridges = false};
     ChartSeries practice{.colour = practiceColour, .pixels = 1, .line = false, .points = true};
     if (s)
         for (const PlayedGame& p : s->games) {
@@ -331,7 +364,9 @@ void fillCharts(Window& w, const LastGames* s) {
     auto seconds = [](const PlayedGame& p) -> std::optional<double> { return p.tenths / 10.0; };
     auto [times, practisedTimes] = byKind(s, seconds);
     // The best so far first, under the times: a game that is a new best stays in sight.
-    ChartSeries best{.colour = bestColour, .pixels = 3, .line = true, .points = false};
+    // A step line: the best holds until a game beats it.
+    ChartSeries best{
+        .colour = bestColour, .pixels = 3, .line = true, .points = false, .steps = true};
     if (s)
         for (const PlayedGame& p : s->games)
             best.values.push_back(p.bestSoFar ? std::optional<double>(*p.bestSoFar / 10.0)

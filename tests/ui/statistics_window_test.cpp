@@ -174,6 +174,32 @@ TEST_F(StatisticsWindow, TheTimesChartHoldsTheLastGamesAndTheBestSoFarInSecondsO
             << "legend " << i;
 }
 
+TEST_F(StatisticsWindow, ChartsReadTrueTheBestInStepsNoBridgeOverPracticeAnOutlierAtTheEdge) {
+    Statistics s = testkit::sampleStatistics();
+    s.recent = testkit::standardGames({61, 59, 63, 269, 60, 58, 62});
+    s.recent[5].kind = GameKind::Practice;
+    history.figures = s;
+    open();
+    const Control& control = this->control(stats::window, stats::timesChart.chart);
+    const Chart& times = control.chart();
+    ASSERT_EQ(times.series.size(), 3u);
+    EXPECT_TRUE(times.series[0].steps) << "the best so far";
+    EXPECT_FALSE(times.series[1].bridges) << "the standard games";
+    // The 26.9 s game is kept, drawn at the top edge, and the axis spans the others.
+    EXPECT_EQ(times.series[1].values[3], 26.9);
+    EXPECT_GE(times.low, 0);
+    EXPECT_LE(times.low, 5.8 + 1e-9);
+    EXPECT_GE(times.high, 6.3 - 1e-9);
+    EXPECT_LE(times.high, 10);
+    EXPECT_EQ(control.toolTip(), "端に描いた値: 26.9 秒 (4 回目)");
+    // Without the outlier nothing is cut.
+    s.recent[3].tenths = 64;
+    history.figures = s;
+    ui.closeRequest(stats::window);
+    open();
+    EXPECT_EQ(this->control(stats::window, stats::timesChart.chart).toolTip(), "");
+}
+
 TEST_F(StatisticsWindow, SpeedAndAccuracyChartsTellPracticeApartWithAMovingAverage) {
     Statistics s = testkit::sampleStatistics();
     s.recent = testkit::standardGames({300, 250, 400, 200});
