@@ -3,6 +3,7 @@
 #include "core/form1.h"
 #include "core/game_history.h"
 #include "core/pimlet.h"
+#include "core/practice.h"
 #include "core/stopwatch.h"
 #include "model/desktop.h"
 #include "model/scheduler.h"
@@ -42,6 +43,7 @@ Colour countdownColour(std::int16_t countdown) {
 void startGame(Pimlet& g) {
     GameState& s = g.state;
     g.practice.reset();
+    g.practiceAwaitsFigures = false;
     g.events.letterWithdrawn();
     g.form1(mainWindow::frame).setCaption("");
     g.timer(mainWindow::marqueeTimer).setEnabled(false);
@@ -75,6 +77,7 @@ void countdownTick(Pimlet& g) {
     if (s.countdown == 0) {
         startStopwatch(g);
         g.timer(mainWindow::countdownTimer).setEnabled(false);
+        takePracticeFigures(g);
         drawLetters(g);
         g.timer(mainWindow::flashTimer).setEnabled(false);
         g.form1(mainWindow::cell(3)).setCaption(s.letters[0]);

@@ -44,6 +44,9 @@ struct Pimlet {
     // Set from the start of a practice game to the next F1: the shares its letters are drawn
     // by. The game it starts is never placed in the ranking.
     std::optional<LetterShares> practice;
+    // A practice game begun: its shares are taken from the figures as its letters are drawn,
+    // at the countdown's end, the read of them begun at its start.
+    bool practiceAwaitsFigures = false;
     // What the windows beside the game do at its moments; filled in by the program.
     GameEvents events;
 

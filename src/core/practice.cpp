@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numeric>
 #include <string>
+#include <utility>
 
 namespace core {
 
@@ -109,6 +110,15 @@ std::string weakestLetters(const PracticeInput& in, int count) {
 
 void startPractice(Pimlet& g) {
     startGame(g);
+    // The letters are drawn at the countdown's end: the history reads meanwhile, on its own
+    // thread, and the strip never waits for it here.
+    g.practice = practiceShares(PracticeInput{});
+    g.practiceAwaitsFigures = true;
+    g.sys.history.readAhead();
+}
+
+void takePracticeFigures(Pimlet& g) {
+    if (!g.practice || !std::exchange(g.practiceAwaitsFigures, false)) return;
     // A history that cannot be read gives the even draw: the practice still runs.
     const auto figures = g.sys.history.statistics();
     g.practice = practiceShares(figures ? practiceInput(*figures) : PracticeInput{});

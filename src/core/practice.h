@@ -73,4 +73,9 @@ bool weakOnEvidence(const PracticeInput& in, char letter);
 // history as practice. F1 starts the standard game again.
 void startPractice(Pimlet& g);
 
+// At the countdown's end of a practice game, before its letters are drawn: its shares from the
+// figures read since its start (at once when the read is done, as it is after three seconds
+// but for a history that takes longer).
+void takePracticeFigures(Pimlet& g);
+
 } // namespace core

@@ -129,6 +129,15 @@ public:
     // Why the last look at the statistics gave nothing, in one line for the player; empty
     // after a look that gave figures.
     virtual std::string whyUnreadable() const { return {}; }
+    // Begins a read of the statistics without waiting for it: the next statistics() takes its
+    // figures, at once when the read is done by then. Nothing to do for a store that reads
+    // at once.
+    virtual void readAhead() {}
+    // A read that statistics() gave up waiting for, or one read ahead, is still to be taken
+    // by the next statistics(); answerWaiting() once it has answered, and that call gives its
+    // figures at once.
+    virtual bool readUnderway() const { return false; }
+    virtual bool answerWaiting() const { return false; }
     // The program ends: a game handed over and not yet stored is stored now or told lost.
     virtual void finish() {}
 };

@@ -38,22 +38,46 @@ bool HistoryThread::record(const GameRecord& game) {
     return true;
 }
 
-std::optional<Statistics> HistoryThread::statistics() {
+std::future<HistoryThread::Read> HistoryThread::askRead() {
     auto read = std::make_shared<std::promise<Read>>();
     std::future<Read> answer = read->get_future();
+    reads_.push_back(std::move(read));
+    startOnce();
+    return answer;
+}
+
+void HistoryThread::readAhead() {
     {
         std::lock_guard lock(mutex_);
-        reads_.push_back(std::move(read));
-        startOnce();
+        if (pending_.valid() && pendingAfter_ == handedOver_) return;
+        pending_ = askRead();
+        pendingAfter_ = handedOver_;
     }
     wake_.notify_all();
-    // The thread answers the promise whenever it gets to it; a late answer is dropped.
-    if (answer.wait_for(readWait) != std::future_status::ready) {
+}
+
+bool HistoryThread::answerWaiting() const {
+    return pending_.valid() &&
+           pending_.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+}
+
+std::optional<Statistics> HistoryThread::statistics() {
+    {
+        std::lock_guard lock(mutex_);
+        // The thread answers a promise whenever it gets to it: one asked before is waited
+        // for again rather than asked anew, unless a game came since.
+        if (!pending_.valid() || pendingAfter_ != handedOver_) {
+            pending_ = askRead();
+            pendingAfter_ = handedOver_;
+        }
+    }
+    wake_.notify_all();
+    if (pending_.wait_for(readWait) != std::future_status::ready) {
         whyUnreadable_ =
             "記録の読み込みが " + std::to_string(readWait.count()) + " ミリ秒で終わりませんでした";
         return std::nullopt;
     }
-    Read got = answer.get();
+    Read got = pending_.get();
     whyUnreadable_ = std::move(got.whyUnreadable);
     return std::move(got.figures);
 }

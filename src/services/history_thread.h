@@ -43,8 +43,12 @@ public:
     // Hands the game over and returns at once; true: the game is kept until it is stored.
     bool record(const GameRecord& game) override;
     // The figures over every game stored and every game handed over before; nullopt when the
-    // store cannot be read or does not answer within readWait.
+    // store cannot be read or does not answer within readWait. A read not answered in time
+    // goes on: its answer is kept for the next call, which waits for no new one.
     std::optional<Statistics> statistics() override;
+    void readAhead() override;
+    bool readUnderway() const override { return pending_.valid(); }
+    bool answerWaiting() const override;
     // Why the last read gave no figures: the store's own reason, or that it did not answer.
     std::string whyUnreadable() const override;
     // Stores every game handed over, waiting at most `wait` (the store itself waits up to 3 s
@@ -81,6 +85,12 @@ private:
         std::string whyUnreadable;
     };
     std::deque<std::shared_ptr<std::promise<Read>>> reads_;
+    // The read asked for ahead, or given up waiting for, and the games handed over when it
+    // was asked: a game handed over since makes it stale. Used on the caller's thread alone.
+    std::future<Read> pending_;
+    std::uint64_t pendingAfter_ = 0;
+    // With the lock held: a read after every game handed over so far.
+    std::future<Read> askRead();
     std::string whyUnreadable_; // of the last read, used on the caller's thread alone
     bool storeNow_ = false;
     std::chrono::milliseconds retryAfter_ = firstRetry;

@@ -687,7 +687,30 @@ std::string playedAtText(std::int64_t secondsSinceEpoch) {
     return text;
 }
 
+namespace {
+
+// Fills the window with what the history says now. A read that did not answer in time (a
+// first read of a large history, or the migration of an old one) goes on: the window is filled
+// again as soon as it answers, without being asked.
+void fillFromHistory(core::Pimlet& g) {
+    const auto figures = g.sys.history.statistics();
+    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
+    g.timer(answerTimer).setEnabled(!figures && g.sys.history.readUnderway());
+}
+
+} // namespace
+
 void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
+    g.timers.add(answerTimer, answerPollMs, false).onTick([&g] {
+        if (!g.sys.history.readUnderway()) {
+            g.timer(answerTimer).setEnabled(false);
+        } else if (g.sys.history.answerWaiting()) {
+            if (const Window* w = g.ui.find(window); w && w->visible())
+                fillFromHistory(g);
+            else
+                g.timer(answerTimer).setEnabled(false);
+        }
+    });
     g.ui.addDesign(
         window, [opening] { return statisticsWindowDesign(opening); }, hideSlot);
     if (opening == StatisticsOpening::Alone)
@@ -706,16 +729,14 @@ void installStatisticsWindow(core::Pimlet& g, StatisticsOpening opening) {
 }
 
 void showStatistics(core::Pimlet& g) {
-    const auto figures = g.sys.history.statistics();
-    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
+    fillFromHistory(g);
     g.ui.show(window);
 }
 
 void refreshStatistics(core::Pimlet& g) {
     const Window* w = g.ui.find(window);
     if (!w || !w->visible()) return;
-    const auto figures = g.sys.history.statistics();
-    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
+    fillFromHistory(g);
 }
 
 void startStatisticsProgram(core::Pimlet& g) {

@@ -94,6 +94,11 @@ inline constexpr model::ControlName historyNote{"historyNote"};
 
 // How the statistics window is opened: from the game's menu, or as the program's only window
 // (`pimlet --stats`), which then stands in the taskbar and ends the program when it closes.
+// Looks every answerPollMs whether a read of the history that did not answer in time has
+// answered since, while the window waits for it.
+inline constexpr model::TimerName answerTimer{"statisticsAnswerTimer"};
+inline constexpr int answerPollMs = 100;
+
 enum class StatisticsOpening { FromGame, Alone };
 
 // The statistics window 統計: totals, the weakest keys with the button that practises them,

@@ -1,5 +1,6 @@
 #include "core/completion.h"
 #include "core/countdown.h"
+#include "core/pimlet.h"
 #include "core/practice.h"
 #include "ranking/name_entry.h"
 #include "ranking/rank_file.h"
@@ -183,6 +184,25 @@ protected:
     }
     void practise() { ui::runCommand(game, ui::Action::practice); }
 };
+
+TEST_F(Practice, TheStripNeverWaitsForTheReadTheDrawTakesTheFiguresAtTheCountdownsEnd) {
+    history.figures = Statistics{};
+    std::mt19937 generator(3);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    random.values.clear();
+    for (int i = 0; i < 51; ++i)
+        random.values.push_back(unit(generator));
+    const int reads = history.reads;
+    practise();
+    EXPECT_EQ(history.reads, reads) << "no read at the start";
+    EXPECT_EQ(history.readsAhead, 1);
+    // The figures come in during the countdown: the draw has them.
+    history.figures = figures({100, 0, 300}, {{'q', {100, 90, 300}}}, 300);
+    advance(4000);
+    EXPECT_EQ(history.reads, reads + 1);
+    const long qs = std::count(game.state.letters.begin(), game.state.letters.end(), "q");
+    EXPECT_GT(qs, 10) << "Q drawn " << qs << " times";
+}
 
 TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {
     history.figures = figures({100, 5, 300}, {{'p', {100, 25, 300}}, {'g', {100, 5, 600}}}, 300);

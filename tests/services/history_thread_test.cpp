@@ -28,6 +28,7 @@ public:
     }
     std::optional<services::Statistics> statistics() override {
         std::unique_lock lock(mutex_);
+        ++reads;
         opened_.wait(lock, [this] { return open_; });
         if (failing) return std::nullopt;
         services::Statistics s;
@@ -58,6 +59,10 @@ public:
         std::lock_guard lock(mutex_);
         return calls;
     }
+    int readsNow() {
+        std::lock_guard lock(mutex_);
+        return reads;
+    }
 
 private:
     std::mutex mutex_;
@@ -65,6 +70,7 @@ private:
     bool open_ = true;
     bool failing = false;
     int calls = 0;
+    int reads = 0;
     std::vector<int> stored;
 };
 
@@ -123,12 +129,50 @@ TEST(HistoryThread, AReadTheStoreDoesNotAnswerIsGivenUpAfterItsWait) {
     EXPECT_LT(waited, HistoryThread::readWait + 1s);
     EXPECT_EQ(history.whyUnreadable(), "記録の読み込みが 500 ミリ秒で終わりませんでした");
     store.open();
-    // The late answer is dropped; the next read is answered.
+    // The late answer is kept for the next read, which asks for no new one.
     EXPECT_TRUE(history.statistics());
     EXPECT_EQ(history.whyUnreadable(), "");
     store.setFailing(true);
     EXPECT_FALSE(history.statistics());
     EXPECT_EQ(history.whyUnreadable(), "the store fails") << "the store's own reason";
+}
+
+TEST(HistoryThread, ALateAnswerIsTakenAtOnceByTheNextReadAndAReadAheadIsNotAskedAgain) {
+    GatedStore store;
+    testkit::RecordingDiagnostics told;
+    HistoryThread history(store, told);
+    EXPECT_FALSE(history.readUnderway());
+    store.shut();
+    EXPECT_FALSE(history.statistics());
+    EXPECT_TRUE(history.readUnderway());
+    EXPECT_FALSE(history.answerWaiting());
+    store.open();
+    EXPECT_TRUE(within(2s, [&] { return history.answerWaiting(); }));
+    auto start = Clock::now();
+    const auto late = history.statistics();
+    EXPECT_LT(Clock::now() - start, 100ms) << "no wait for an answer there already";
+    ASSERT_TRUE(late);
+    EXPECT_FALSE(history.readUnderway());
+    EXPECT_EQ(store.readsNow(), 1);
+
+    // Read ahead: the figures are there when asked, read once.
+    history.record(game(300));
+    history.readAhead();
+    history.readAhead();
+    EXPECT_TRUE(within(2s, [&] { return history.answerWaiting(); }));
+    start = Clock::now();
+    const auto ahead = history.statistics();
+    EXPECT_LT(Clock::now() - start, 100ms);
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(ahead->games, 1);
+    EXPECT_EQ(store.readsNow(), 2);
+
+    // A game handed over after the read ahead makes it stale: a new read has it.
+    history.readAhead();
+    history.record(game(200));
+    const auto after = history.statistics();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->games, 2);
 }
 
 TEST(HistoryThread, AGameTheStoreRefusesIsKeptAndStoredOnceItTakesGamesAgain) {

@@ -97,15 +97,28 @@ public:
         games.push_back(game);
         return true;
     }
-    std::optional<services::Statistics> statistics() override { return figures; }
+    std::optional<services::Statistics> statistics() override {
+        ++reads;
+        // A late answer is taken.
+        if (answered) answered = underway = false;
+        return figures;
+    }
     std::string whyUnreadable() const override { return figures ? "" : unreadable; }
     void finish() override { finishedWith.push_back(games.size()); }
+    void readAhead() override { ++readsAhead; }
+    bool readUnderway() const override { return underway; }
+    bool answerWaiting() const override { return underway && answered; }
 
     std::vector<services::GameRecord> games;
     std::vector<std::size_t> finishedWith; // the games stored at each finish()
     std::optional<services::Statistics> figures = services::Statistics{};
     std::string unreadable = "pimlet.sqlite: disk I/O error";
     bool failWrites = false;
+    int reads = 0;      // statistics() called
+    int readsAhead = 0; // readAhead() called
+    // A read that did not answer in time is underway until a statistics() after its answer.
+    bool underway = false;
+    bool answered = false;
 };
 
 // The fakes of every service, handed to the game as one bundle.

@@ -200,6 +200,25 @@ TEST_F(StatisticsWindow, ChartsReadTrueTheBestInStepsNoBridgeOverPracticeAnOutli
     EXPECT_EQ(this->control(stats::window, stats::timesChart.chart).toolTip(), "");
 }
 
+TEST_F(StatisticsWindow, ASlowFirstReadFillsTheWindowAsSoonAsItAnswersWithoutBeingAskedAgain) {
+    const std::optional<Statistics> sample = history.figures;
+    history.figures = std::nullopt;
+    history.underway = true;
+    history.unreadable = "記録の読み込みが 500 ミリ秒で終わりませんでした";
+    open();
+    EXPECT_EQ(figure(stats::totalGames), "-");
+    const int reads = history.reads;
+    advance(1000);
+    EXPECT_EQ(history.reads, reads) << "no new read while the first has not answered";
+    // The migration ends: the answer is there.
+    history.figures = sample;
+    history.answered = true;
+    advance(ui::answerPollMs);
+    EXPECT_EQ(figure(stats::totalGames), "4 回");
+    EXPECT_FALSE(control(stats::window, stats::historyNote).visible());
+    EXPECT_FALSE(game.timer(ui::answerTimer).enabled()) << "nothing more to wait for";
+}
+
 TEST_F(StatisticsWindow, SpeedAndAccuracyChartsTellPracticeApartWithAMovingAverage) {
     Statistics s = testkit::sampleStatistics();
     s.recent = testkit::standardGames({300, 250, 400, 200});
