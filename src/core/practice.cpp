@@ -108,6 +108,45 @@ std::string weakestLetters(const PracticeInput& in, int count) {
     return letters;
 }
 
+PracticeInput allTimeInput(const services::Statistics& s) {
+    PracticeInput in;
+    for (std::size_t letter = 0; letter < in.letters.size(); ++letter) {
+        const services::KeyFigure& f = s.keys[letter];
+        in.letters[letter] = {static_cast<double>(f.keystrokes), static_cast<double>(f.misses),
+                              f.medianHitMs};
+    }
+    in.playerMedianHitMs = s.medianHitMs;
+    return in;
+}
+
+KeyGoal keyGoal(const PracticeInput& in) {
+    KeyGoal goal;
+    goal.missRate = missRateOf(saneLetters(in));
+    if (goal.missRate <= 0) goal.missRate = leastPlayerMissRate;
+    if (in.playerMedianHitMs && *in.playerMedianHitMs > 0)
+        goal.hitMs = static_cast<int>(std::lround(weakSlowness * *in.playerMedianHitMs));
+    return goal;
+}
+
+bool atGoal(const PracticeInput& in, const KeyGoal& goal, char letter) {
+    const std::array<PracticeInput::Letter, 26> letters = saneLetters(in);
+    const PracticeInput::Letter& f = letters[static_cast<std::size_t>(letter - 'a')];
+    if (f.keystrokes < goalKeys) return false;
+    const bool sure = f.misses / f.keystrokes <= goal.missRate + 1e-9;
+    const bool quick = !goal.hitMs || !f.medianHitMs || *f.medianHitMs <= *goal.hitMs;
+    return sure && quick;
+}
+
+std::string graduatedLetters(const PracticeInput& recent, const PracticeInput& allTime) {
+    const KeyGoal goal = keyGoal(recent);
+    std::string letters;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        if (weakOnEvidence(allTime, letter) && !weakOnEvidence(recent, letter) &&
+            atGoal(recent, goal, letter))
+            letters += letter;
+    return letters;
+}
+
 void startPractice(Pimlet& g) {
     startGame(g);
     // The letters are drawn at the countdown's end: the history reads meanwhile, on its own

@@ -54,6 +54,8 @@ struct PracticeInput {
 // The draw's input taken from the stored figures of recent play: the one place the draw
 // reads them.
 PracticeInput practiceInput(const services::Statistics& s);
+// The same over every game stored, as the tooltips show them.
+PracticeInput allTimeInput(const services::Statistics& s);
 
 // The share of each letter in a practice game's draw, "a" first; they add up to 1.
 LetterShares practiceShares(const PracticeInput& in);
@@ -67,6 +69,23 @@ std::string weakestLetters(const PracticeInput& in, int count = 3);
 // Whether the letter's own figures show it weaker than the player's with enough keys behind
 // them, whatever its share of the draw.
 bool weakOnEvidence(const PracticeInput& in, char letter);
+
+// The goal each key is shown against: the player's own recent miss rate (at least
+// leastPlayerMissRate) and weakSlowness times the player's recent median time to a hit.
+struct KeyGoal {
+    double missRate = leastPlayerMissRate;
+    std::optional<int> hitMs;
+};
+KeyGoal keyGoal(const PracticeInput& in);
+
+// Whether the letter's recent figures meet the goal with at least goalKeys keys behind them:
+// a miss rate no higher than the goal's, and a median time within it.
+inline constexpr double goalKeys = 5;
+bool atGoal(const PracticeInput& in, const KeyGoal& goal, char letter);
+
+// The keys the player has mended: weak on evidence over every game (`allTime`), at the goal in
+// recent play and no longer weak there, "a" first.
+std::string graduatedLetters(const PracticeInput& recent, const PracticeInput& allTime);
 
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's
 // history as it is stored now. The game is never placed in the ranking; it is stored in the

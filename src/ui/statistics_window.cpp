@@ -171,6 +171,7 @@ struct WeakKeyFigures {
     int games = 0;
     std::int64_t keystrokes = 0;
     core::PracticeInput practice;
+    core::PracticeInput allTime;
 };
 // The charts and the list of games: the last games, oldest first.
 struct LastGames {
@@ -178,6 +179,7 @@ struct LastGames {
 };
 struct KeyFigures {
     std::span<const KeyFigure, 26> keys; // 'a'..'z'
+    core::PracticeInput recent;
 };
 struct NoteFigures {
     int games = 0;
@@ -202,9 +204,10 @@ Parts partsOf(const Statistics& s) {
             .slips = {.games = s.games, .slips = s.slips, .tiedWithLast = s.slipsTiedWithLast},
             .weakKeys = {.games = s.games,
                          .keystrokes = s.keystrokes,
-                         .practice = core::practiceInput(s)},
+                         .practice = core::practiceInput(s),
+                         .allTime = core::allTimeInput(s)},
             .lastGames = {.games = s.recent},
-            .keys = {.keys = s.keys},
+            .keys = {.keys = s.keys, .recent = core::practiceInput(s)},
             .note = {.games = s.games,
                      .movedAsideTo = s.movedAsideTo
                                          ? std::optional<std::string_view>(*s.movedAsideTo)
@@ -250,6 +253,20 @@ void fillWeakKeys(Window& w, const WeakKeyFigures* s) {
     w.control(weakKeys).setCaption(!named.empty()      ? named
                                    : s && s->games > 0 ? "どのキーも同じくらいです"
                                                        : "-");
+    // The goal of the keys' marks, and the keys that reached it after being weak.
+    std::string goal;
+    if (s && s->keystrokes > 0) {
+        const core::KeyGoal g = core::keyGoal(s->practice);
+        goal = "目標 (✓): ミス " + percentText(g.missRate) + " 以下";
+        if (g.hitMs) goal += "、" + hitTimeText(*g.hitMs) + "以内";
+        std::string mended;
+        for (const char letter : core::graduatedLetters(s->practice, s->allTime)) {
+            if (!mended.empty()) mended += ", ";
+            mended += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        }
+        if (!mended.empty()) goal += "。" + mended + " は上達しました";
+    }
+    w.control(keyGoal).setCaption(goal);
 }
 
 // Fills one chart over the last games: its series, its grid at round steps and their values
@@ -437,7 +454,9 @@ void fillKeys(Window& w, const KeyFigures* s) {
             const double rate = recent ? f.recentMisses / f.recentKeystrokes : f.missRate;
             if (f.keystrokes > 0) {
                 back = missTint(rate);
-                caption += " " + percentText(rate) + changeMark(f);
+                // One mark: the goal reached, or else the change against the games before.
+                const bool reached = core::atGoal(s->recent, core::keyGoal(s->recent), letter);
+                caption += " " + percentText(rate) + (reached ? "✓" : changeMark(f));
                 tip = name + ": " + std::to_string(f.keystrokes) + " 回のうちミス " +
                       std::to_string(f.misses) + " 回 (" + decimal(f.missRate * 100, 1) + "%)";
             } else {
@@ -602,6 +621,9 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
         w.controls.push_back(
             label(practiceNote.at(i), weakFrame,
                   {alone ? 240 : 1920, 1380 + i * 270, alone ? 4440 : 2880, rowHeight}, note[i]));
+    ControlDesign goal = label(keyGoal, weakFrame, {240, 1980, 4680, rowHeight});
+    goal.shrinkToFit = true;
+    w.controls.push_back(goal);
 
     // The second row: the charts of the last games.
     const Colour kinds[] = {standardColour, practiceColour, bestColour};

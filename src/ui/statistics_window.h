@@ -50,6 +50,8 @@ inline constexpr model::ControlName weakKeysHeading{"weakKeysHeading"};
 inline constexpr model::ControlName weakKeys{"weakKeys"};
 inline constexpr model::ControlName practiceButton{"practiceButton"};
 inline constexpr model::ControlArray practiceNote{"practiceNote", 0, 2};
+// The goal each key stands against, and the keys that reached it after being weak.
+inline constexpr model::ControlName keyGoal{"keyGoal"};
 
 // A chart over the last games, with the values of its grid beside it, the numbers of its
 // first and last game under it and its legend.

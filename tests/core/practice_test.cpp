@@ -390,6 +390,9 @@ TEST(PracticeFromRecentPlay, AMendedKeyDriftsBackToTheEvenShareAndANewWeakKeyCom
     const auto all = disk.store.statistics();
     ASSERT_TRUE(all);
     EXPECT_EQ(all->keys['z' - 'a'].misses, 25);
+    // Weak over every game, at the goal lately: Q and Z have graduated, and A and E, slipped
+    // in every third game.
+    EXPECT_EQ(core::graduatedLetters(core::practiceInput(*all), core::allTimeInput(*all)), "aeqz");
 
     // A key newly missed comes up within a few games.
     int games = 0;

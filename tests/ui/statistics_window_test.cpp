@@ -140,6 +140,8 @@ TEST_F(StatisticsWindow, ShowsTheTotalsTheSlipsTheWeakestKeysAndTheChartsAxis) {
         // Q is missed three times in ten against the player's 4 in 30; T and A less.
         {stats::weakKeys, "Q"},
         {stats::practiceButton, "練習する"},
+        // The player's 4 misses in 30; no time to stand against in these figures.
+        {stats::keyGoal, "目標 (✓): ミス 13% 以下"},
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(figure(name), text) << name.name;
@@ -295,10 +297,11 @@ TEST_F(StatisticsWindow, LetterKeysAreTintedByMissRateAndCaptionedWithTheirMedia
         Colour back;
     };
     const Case cases[] = {
-        {'q', "Q 30%\n0.81秒", Colour::rgb(255, 60, 60)},  // 3 misses in 10
-        {'t', "T 8%\n12.3秒", Colour::rgb(255, 201, 201)}, // 1 in 12
-        {'a', "A 0%\n0.24秒", Colour::rgb(255, 255, 255)}, // never missed
-        {'z', "Z", sys::ButtonFace},                       // never wanted
+        {'q', "Q 30%\n0.81秒", Colour::rgb(255, 60, 60)}, // 3 misses in 10
+        // At the goal of the player's 4 misses in 30 (no time to stand against): marked.
+        {'t', "T 8%✓\n12.3秒", Colour::rgb(255, 201, 201)}, // 1 in 12
+        {'a', "A 0%✓\n0.24秒", Colour::rgb(255, 255, 255)}, // never missed
+        {'z', "Z", sys::ButtonFace},                        // never wanted
     };
     for (const Case& c : cases) {
         EXPECT_EQ(key(c.letter).caption(), c.caption) << c.letter;
@@ -366,6 +369,18 @@ TEST_F(StatisticsWindow, EachKeyShowsRecentPlayAndHowItStandsAgainstTheGamesBefo
           .recentMedianHitMs = 300},
          "Z 17%\n0.30秒",
          "Z: 8 回のうちミス 4 回 (50.0%)、当たるまで 0.30 秒 (中央値)"},
+        {"at the goal: the mark says so instead",
+         {.keystrokes = 80,
+          .misses = 20,
+          .missRate = 0.25,
+          .medianHitMs = 500,
+          .recentKeystrokes = 12,
+          .recentMisses = 0,
+          .recentMedianHitMs = 240,
+          .earlierKeystrokes = 60,
+          .earlierMisses = 20},
+         "Z 0%✓\n0.24秒",
+         ""},
         {"not played lately",
          {.keystrokes = 8,
           .misses = 4,
@@ -376,6 +391,8 @@ TEST_F(StatisticsWindow, EachKeyShowsRecentPlayAndHowItStandsAgainstTheGamesBefo
          "Z 50%\n0.70秒",
          "Z: 8 回のうちミス 4 回 (50.0%)、当たるまで 0.70 秒 (中央値)"},
     };
+    // The goal: 0.25 s, slower than every case's time but the last's, so that the arrows show.
+    history.figures->recentMedianHitMs = 200;
     for (const Case& c : cases) {
         history.figures->keys['z' - 'a'] = c.figure;
         open();
