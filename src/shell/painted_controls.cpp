@@ -3,7 +3,9 @@
 #include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPolygonF>
+#include <QTransform>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -11,6 +13,44 @@
 #include <utility>
 
 namespace shell {
+
+void drawButtonFace(QPainter& p, QSize size, const QPalette& palette, bool sunken,
+                    const QBrush& fill) {
+    // Where the widget lies on the device (a window's backing store, a grab's pixmap): at a
+    // scale of 150 % a widget may begin half-way into a device pixel, and lines drawn at its
+    // own pixels would be cut across two.
+    const QTransform toDevice = p.deviceTransform();
+    const qreal scale = toDevice.m11();
+    const QPointF origin = toDevice.map(QPointF(0, 0));
+    const int left = qRound(origin.x()), top = qRound(origin.y());
+    const int right = qRound(origin.x() + size.width() * scale);
+    const int bottom = qRound(origin.y() + size.height() * scale);
+    const int t = std::max(1, static_cast<int>(scale));
+    const auto band = [&](int x0, int y0, int x1, int y1, const QBrush& brush) {
+        if (x1 <= x0 || y1 <= y0) return;
+        p.fillRect(QRectF((x0 - origin.x()) / scale, (y0 - origin.y()) / scale, (x1 - x0) / scale,
+                          (y1 - y0) / scale),
+                   brush);
+    };
+    // qDrawWinButton's colours: the outer lines light and shadow, the inner button and dark,
+    // the other way round when sunken.
+    const QBrush topLeft = sunken ? palette.shadow() : palette.light();
+    const QBrush bottomRight = sunken ? palette.light() : palette.shadow();
+    const QBrush innerTopLeft = sunken ? palette.dark() : palette.button();
+    const QBrush innerBottomRight = sunken ? palette.button() : palette.dark();
+    const bool antialiased = p.testRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    band(left + 2 * t, top + 2 * t, right - 2 * t, bottom - 2 * t, fill);
+    band(left, top, right - t, top + t, topLeft);
+    band(left, top + t, left + t, bottom - t, topLeft);
+    band(left, bottom - t, right, bottom, bottomRight);
+    band(right - t, top, right, bottom - t, bottomRight);
+    band(left + t, top + t, right - 2 * t, top + 2 * t, innerTopLeft);
+    band(left + t, top + 2 * t, left + 2 * t, bottom - 2 * t, innerTopLeft);
+    band(left + t, bottom - 2 * t, right - t, bottom - t, innerBottomRight);
+    band(right - 2 * t, top + t, right - t, bottom - 2 * t, innerBottomRight);
+    p.setRenderHint(QPainter::Antialiasing, antialiased);
+}
 
 void LabelWidget::setPlacement(int indent, int raise) {
     if (indent == indent_ && raise == raise_) return;
@@ -56,7 +96,7 @@ void KeyCapWidget::setText(const QString& text) {
 void KeyCapWidget::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QBrush face(palette().color(QPalette::Window));
-    qDrawWinButton(&p, rect(), palette(), false, &face);
+    drawButtonFace(p, size(), palette(), false, face);
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(rect(), Qt::AlignCenter, text_);
 }

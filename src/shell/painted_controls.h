@@ -6,7 +6,19 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+class QPalette;
+class QBrush;
+
 namespace shell {
+
+// Windows' raised (or sunken) button face, as qDrawWinButton draws it over the painter's whole
+// widget of `size`: two lines of bevel on each side around the fill. Each line lies on whole
+// device pixels of what the painter draws on and is as thick on every side and every key, at
+// any scale of the screen (1 pixel at 100 %, at 150 % too, 2 at 200 %); at 100 % it is
+// qDrawWinButton's own drawing, pixel for pixel.
+void drawButtonFace(QPainter& p, QSize size, const QPalette& palette, bool sunken,
+                    const QBrush& fill);
 
 // A label that draws its plain text as the toolkit's label does, from the inside of its border,
 // `indent` pixels from the left and `raise` rows higher (lower, where negative), so that the

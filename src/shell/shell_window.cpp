@@ -20,7 +20,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QWindow>
-#include <qdrawutil.h>
 
 #include <algorithm>
 #include <utility>
@@ -41,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         const QBrush fill(graphical ? face : palette().color(QPalette::Button));
-        qDrawWinButton(&p, rect(), palette(), isDown(), &fill);
+        drawButtonFace(p, size(), palette(), isDown(), fill);
         p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                                  QPalette::ButtonText));
         p.drawText(rect(), Qt::AlignCenter, text());

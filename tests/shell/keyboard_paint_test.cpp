@@ -1,4 +1,5 @@
 #include "shell/look.h"
+#include "shell/painted_controls.h"
 #include "shell/qt_shell.h"
 #include "support/fakes.h"
 #include "support/made_game.h"
@@ -6,9 +7,14 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <qdrawutil.h>
+
+#include <string>
 
 using namespace model;
 
@@ -63,6 +69,85 @@ TEST_F(KeyboardPaint, ALitLetterKeyPaintsTheLitColourAndAStandardKeyNever) {
 
     shell.deliver([&] { ui::clearLetterKeys(game); });
     EXPECT_EQ(face(10), buttonFace) << "Q dark again";
+}
+
+QPalette bevelColours() {
+    QPalette palette;
+    palette.setColor(QPalette::Light, QColor(0xff, 0xff, 0xff));
+    palette.setColor(QPalette::Button, QColor(0xd4, 0xd0, 0xc8));
+    palette.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    palette.setColor(QPalette::Shadow, QColor(0x40, 0x40, 0x40));
+    return palette;
+}
+
+// At 100 % a key's face is the toolkit's Windows button, pixel for pixel.
+TEST(ButtonFace, AtFullSizeIsTheToolkitsWindowsButton) {
+    const QPalette palette = bevelColours();
+    const QBrush fill(QColor(0xff, 0xff, 0xe1));
+    for (const QSize size : {QSize(17, 17), QSize(25, 17), QSize(89, 25), QSize(6, 5)}) {
+        for (const bool sunken : {false, true}) {
+            QImage mine(size, QImage::Format_RGB32), theirs(size, QImage::Format_RGB32);
+            mine.fill(Qt::magenta);
+            theirs.fill(Qt::magenta);
+            {
+                QPainter p(&mine);
+                shell::drawButtonFace(p, size, palette, sunken, fill);
+            }
+            {
+                QPainter p(&theirs);
+                qDrawWinButton(&p, QRect(QPoint(0, 0), size), palette, sunken, &fill);
+            }
+            EXPECT_EQ(mine, theirs) << size.width() << "x" << size.height() << " sunken " << sunken;
+        }
+    }
+}
+
+// At 150 % and 200 %, wherever the key begins on the device (at a whole or half device pixel),
+// each bevel line covers whole device pixels, as thick on every side: across the middle row,
+// light, button, the face, dark, shadow; nothing drawn outside the key, no colour between.
+TEST(ButtonFace, ScaledItsLinesLieOnWholeDevicePixels) {
+    const QPalette palette = bevelColours();
+    const QColor face(0xff, 0xff, 0xe1);
+    const auto letter = [&](QRgb c) {
+        c &= 0xFFFFFF;
+        if (c == (palette.color(QPalette::Light).rgb() & 0xFFFFFF)) return 'l';
+        if (c == (palette.color(QPalette::Button).rgb() & 0xFFFFFF)) return 'b';
+        if (c == (palette.color(QPalette::Dark).rgb() & 0xFFFFFF)) return 'd';
+        if (c == (palette.color(QPalette::Shadow).rgb() & 0xFFFFFF)) return 's';
+        if (c == (face.rgb() & 0xFFFFFF)) return 'f';
+        if (c == (QColor(Qt::magenta).rgb() & 0xFFFFFF)) return '.';
+        return 'x';
+    };
+    for (const qreal scale : {1.5, 2.0}) {
+        const int t = scale < 2 ? 1 : 2;
+        for (const int shift : {0, 1}) {
+            QImage image(QSize(40, 40) * scale, QImage::Format_RGB32);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::magenta);
+            {
+                QPainter p(&image);
+                p.translate(3 + shift, 3);
+                shell::drawButtonFace(p, QSize(17, 17), palette, false, face);
+            }
+            const int left = qRound((3 + shift) * scale), right = qRound((20 + shift) * scale);
+            const int top = qRound(3 * scale), bottom = qRound(20 * scale);
+            std::string row, column;
+            for (int x = 0; x < image.width(); ++x)
+                row += letter(image.pixel(x, (top + bottom) / 2));
+            for (int y = 0; y < image.height(); ++y)
+                column += letter(image.pixel((left + right) / 2, y));
+            const auto expected = [&](int from, int to) {
+                const auto n = static_cast<std::size_t>(t);
+                const std::size_t inside = static_cast<std::size_t>(to - from) - 4 * n;
+                return std::string(static_cast<std::size_t>(from), '.') + std::string(n, 'l') +
+                       std::string(n, 'b') + std::string(inside, 'f') + std::string(n, 'd') +
+                       std::string(n, 's') +
+                       std::string(static_cast<std::size_t>(image.width() - to), '.');
+            };
+            EXPECT_EQ(row, expected(left, right)) << scale << " shifted " << shift;
+            EXPECT_EQ(column, expected(top, bottom)) << scale << " shifted " << shift;
+        }
+    }
 }
 
 } // namespace
