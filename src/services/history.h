@@ -68,7 +68,8 @@ struct KeyFigure {
 // Recent play decides the draw and the weak keys: a key the player has mended drifts back to
 // the even share within about ten games, and a key newly missed comes up within a few.
 inline constexpr double recentDecay = 0.7;
-inline constexpr int recentGamesWeighed = 40;
+// 0.7 to the 20th is less than a thousandth: the games before weigh nothing that shows.
+inline constexpr int recentGamesWeighed = 20;
 
 // A hit that took far longer than the player's usual is a pause, not slowness: more than
 // pauseMs, and more than pauseTimesMedian times the player's median time to a hit for a

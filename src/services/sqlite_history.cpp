@@ -766,7 +766,12 @@ bool SqliteHistory::readRecentKeys(Connection& c, Statistics& s) {
             game = id;
             weight *= recentDecay;
         }
-        const int letter = letterOf(columnText(keys, 1));
+        // The letter read in place: a few thousand rows, no string made for each.
+        const auto* wanted = sqlite3_column_text(keys, 1);
+        const int letter =
+            wanted && sqlite3_column_bytes(keys, 1) == 1 && *wanted >= 'a' && *wanted <= 'z'
+                ? *wanted - 'a'
+                : -1;
         if (letter < 0) continue;
         const auto l = static_cast<std::size_t>(letter);
         KeyFigure& k = s.keys[l];

@@ -273,10 +273,11 @@ TEST_F(History, RecentPlayWeighsEachGameByTheGamesSinceAndTheEarlierKeysCountApa
     // The oldest game: A missed once, then hit after 900 ms; then games of one A each.
     games.push_back(game(300, {{'a', "s", 50}, {'a', "a", 900}}));
     for (int n = 0; n < services::recentGamesWeighed; ++n)
-        games.push_back(game(300, {{'a', "a", n == 0 ? 700 : 200}, {'b', "b", 31000}}));
+        games.push_back(game(300, {{'a', "a", n == 0 ? 700 : 200}}));
+    games.back().keys.push_back({'b', "b", true, 31000});
     const Statistics s = figuresOf(games);
     const services::KeyFigure& a = key(s, 'a');
-    // Forty games weighed, 1 the last, 0.7 the one before, ...; the oldest one is earlier.
+    // The games weighed, 1 the last, 0.7 the one before, ...; the oldest one is earlier.
     double weights = 0;
     for (int age = 0; age < services::recentGamesWeighed; ++age)
         weights += std::pow(services::recentDecay, age);
@@ -284,9 +285,9 @@ TEST_F(History, RecentPlayWeighsEachGameByTheGamesSinceAndTheEarlierKeysCountApa
     EXPECT_EQ(a.recentMisses, 0);
     EXPECT_EQ(a.earlierKeystrokes, 2);
     EXPECT_EQ(a.earlierMisses, 1);
-    EXPECT_EQ(a.keystrokes, 42);
+    EXPECT_EQ(a.keystrokes, 2 + services::recentGamesWeighed);
     EXPECT_EQ(a.recentMedianHitMs, 200);
-    // B's only hits are pauses: no time, recent or not.
+    // B's only hit is a pause: no time, recent or not.
     EXPECT_FALSE(key(s, 'b').recentMedianHitMs);
     EXPECT_FALSE(key(s, 'b').medianHitMs);
 
