@@ -139,9 +139,12 @@ bool atGoal(const PracticeInput& in, const KeyGoal& goal, char letter) {
 
 std::string graduatedLetters(const PracticeInput& recent, const PracticeInput& allTime) {
     const KeyGoal goal = keyGoal(recent);
+    // Weak as 苦手なキー names a key: drawn clearly more often, on evidence; a difference that
+    // only many keys make significant is none.
+    const std::string weakOverAll = weakestLetters(allTime, 26);
     std::string letters;
     for (char letter = 'a'; letter <= 'z'; ++letter)
-        if (weakOnEvidence(allTime, letter) && !weakOnEvidence(recent, letter) &&
+        if (weakOverAll.find(letter) != std::string::npos && !weakOnEvidence(recent, letter) &&
             atGoal(recent, goal, letter))
             letters += letter;
     return letters;

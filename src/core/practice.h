@@ -83,8 +83,8 @@ KeyGoal keyGoal(const PracticeInput& in);
 inline constexpr double goalKeys = 5;
 bool atGoal(const PracticeInput& in, const KeyGoal& goal, char letter);
 
-// The keys the player has mended: weak on evidence over every game (`allTime`), at the goal in
-// recent play and no longer weak there, "a" first.
+// The keys the player has mended: weak over every game (`allTime`) as weakestLetters names
+// them, at the goal in recent play and no longer weak there, "a" first.
 std::string graduatedLetters(const PracticeInput& recent, const PracticeInput& allTime);
 
 // 苦手キー練習: the countdown and the game of F1, with the letters drawn by the player's

@@ -163,6 +163,24 @@ TEST(WeakestLetters, AreNamedOnEvidenceNotOnOneOrTwoMisses) {
         EXPECT_EQ(core::weakestLetters(core::practiceInput(c.figures)), c.weak) << c.name;
 }
 
+TEST(GraduatedLetters, AreKeysWeakOverEveryGameThatReachedTheGoalLately) {
+    // Every letter over every game: 200 000 keys, 7 700 misses; lately 10 keys, no miss.
+    Statistics s = figures({200000, 7700, 300}, {}, 300);
+    for (services::KeyFigure& k : s.keys) {
+        k.recentKeystrokes = 10;
+        k.recentMisses = 0;
+    }
+    // L a little more often missed over so many keys: significant, but never weak.
+    s.keys['l' - 'a'].misses = 7900;
+    EXPECT_EQ(core::graduatedLetters(core::practiceInput(s), core::allTimeInput(s)), "");
+    // Z missed one key in four over every game.
+    s.keys['z' - 'a'].misses = 50000;
+    EXPECT_EQ(core::graduatedLetters(core::practiceInput(s), core::allTimeInput(s)), "z");
+    // Still missed lately: not yet.
+    s.keys['z' - 'a'].recentMisses = 3;
+    EXPECT_EQ(core::graduatedLetters(core::practiceInput(s), core::allTimeInput(s)), "");
+}
+
 TEST(PracticeDraw, EachLetterTakesItsShareOfTheUnitInAlphabeticalOrder) {
     core::LetterShares s{};
     s.fill(0.5 / 24);
