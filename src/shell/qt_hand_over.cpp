@@ -227,7 +227,7 @@ void QtHandOver::answer() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         auto text = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, text] {
+        auto take = [this, socket, text] {
             *text += socket->readAll();
             if (!text->contains("\n\n")) {
                 // A launch is a few short lines: anything longer is nothing of ours.
@@ -239,7 +239,11 @@ void QtHandOver::answer() {
             socket->disconnectFromServer();
             arrive(decode(text->left(text->indexOf("\n\n"))));
             text->clear();
-        });
+        };
+        connect(socket, &QLocalSocket::readyRead, this, take);
+        // The pipe may have read the whole launch before the connection was handed out: no
+        // readyRead comes for what is already there.
+        if (socket->bytesAvailable() > 0) take();
     }
 }
 
@@ -252,6 +256,8 @@ bool QtHandOver::overSocket(const services::Launch& launch) {
     QByteArray reply;
     while (!reply.contains('\n') && socket.waitForReadyRead(answerWait))
         reply += socket.readAll();
+    // The answer can come with the end of the connection, read but not yet taken.
+    reply += socket.readAll();
     return reply.startsWith("ok\n");
 }
 
