@@ -134,7 +134,11 @@ start_game() {
   (cd "$play" && exec "$binary" >"$play/stdout.txt" 2>"$play/stderr.txt") &
   game_pid=$!
   at_exit "kill $game_pid"
-  main_window=$(game_window '^Form1$' 10) || fail "the main window did not open"
+  main_window=$(game_window '^Form1$' 10) || {
+    local state="it runs"
+    kill -0 "$game_pid" 2>/dev/null || state="it ended"
+    fail "the main window did not open ($state; its standard error: $(tail -c 2000 "$play/stderr.txt"))"
+  }
 }
 
 # Waits up to SECONDS for a window xdotool's search finds and prints the id of the first:
