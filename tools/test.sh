@@ -20,9 +20,10 @@ tools/check-package.sh
 # The Windows build (Qt's base and SQLite cross-built once from Debian's sources and kept in
 # build/windows/deps, then the game and its zip) and its tests under wine: the toolkit-neutral
 # ones, the shell's under the windows platform on an X server of their own, and one whole game
-# of the zip.
+# of the zip. The X server does not reset when its last client leaves (-noreset): a test that
+# starts in that moment would find no server.
 tools/build-windows.sh
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --preset windows -j"$(nproc)"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --preset windows -j"$(nproc)"
 
 # The sanitizer build, crash injection, soak and fuzzers first, so that the last word is the
 # summary of the whole suite.

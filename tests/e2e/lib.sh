@@ -75,8 +75,10 @@ start_xvfb() {
   local dir=$1 display=$2 pid
   shift 2
   : >"$dir/display"
+  # -noreset: an X server whose last client leaves resets itself, and a game started in that
+  # moment (the next game of a test, after the first one ended) finds no server answering.
   # shellcheck disable=SC2086 # no display given: no word
-  Xvfb $display -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>"$dir/display" \
+  Xvfb $display -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>"$dir/display" \
     >"$dir/log" 2>&1 &
   pid=$!
   xvfb_number=""
