@@ -46,12 +46,23 @@ std::future<HistoryThread::Read> HistoryThread::askRead() {
     return answer;
 }
 
+bool HistoryThread::pendingCurrent() const {
+    if (!pending_.valid() || pendingAfter_ != handedOver_) return false;
+    if (pending_.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) return true;
+    const Read& got = pending_.get();
+    return got.figures && got.storedBefore == stored_;
+}
+
+void HistoryThread::askPending() {
+    pending_ = askRead().share();
+    pendingAfter_ = handedOver_;
+}
+
 void HistoryThread::readAhead() {
     {
         std::lock_guard lock(mutex_);
-        if (pending_.valid() && pendingAfter_ == handedOver_) return;
-        pending_ = askRead();
-        pendingAfter_ = handedOver_;
+        if (pendingCurrent()) return;
+        askPending();
     }
     wake_.notify_all();
 }
@@ -65,11 +76,9 @@ std::optional<Statistics> HistoryThread::statistics() {
     {
         std::lock_guard lock(mutex_);
         // The thread answers a promise whenever it gets to it: one asked before is waited
-        // for again rather than asked anew, unless a game came since.
-        if (!pending_.valid() || pendingAfter_ != handedOver_) {
-            pending_ = askRead();
-            pendingAfter_ = handedOver_;
-        }
+        // for again rather than asked anew, unless a game came or was stored since, or it
+        // answered that the figures could not be read.
+        if (!pendingCurrent()) askPending();
     }
     wake_.notify_all();
     if (pending_.wait_for(readWait) != std::future_status::ready) {
@@ -78,6 +87,7 @@ std::optional<Statistics> HistoryThread::statistics() {
         return std::nullopt;
     }
     Read got = pending_.get();
+    pending_ = {};
     whyUnreadable_ = std::move(got.whyUnreadable);
     return std::move(got.figures);
 }
@@ -128,6 +138,7 @@ void HistoryThread::storeKept(std::unique_lock<std::mutex>& lock) {
             retryAfter_ = std::min(retryAfter_ * 2, lastRetry);
             break;
         }
+        ++stored_;
         // Given up meanwhile for a newer one beyond maxKept, it may have gone already.
         if (!kept_.empty() && kept_.front().number == next.number) kept_.pop_front();
         retryAfter_ = firstRetry;
@@ -148,8 +159,9 @@ void HistoryThread::run() {
         if (!reads_.empty()) {
             auto read = std::move(reads_.front());
             reads_.pop_front();
-            lock.unlock();
             Read got;
+            got.storedBefore = stored_;
+            lock.unlock();
             got.figures = store_.statistics();
             if (!got.figures) got.whyUnreadable = store_.whyUnreadable();
             read->set_value(std::move(got));

@@ -83,12 +83,19 @@ private:
     struct Read {
         std::optional<Statistics> figures;
         std::string whyUnreadable;
+        std::uint64_t storedBefore = 0; // stored_ when it was read
     };
     std::deque<std::shared_ptr<std::promise<Read>>> reads_;
     // The read asked for ahead, or given up waiting for, and the games handed over when it
-    // was asked: a game handed over since makes it stale. Used on the caller's thread alone.
-    std::future<Read> pending_;
+    // was asked: a game handed over since makes it stale, and so does an answer that found no
+    // figures (the file was held then) or one that a game stored since has overtaken. Used on
+    // the caller's thread alone.
+    std::shared_future<Read> pending_;
     std::uint64_t pendingAfter_ = 0;
+    std::uint64_t stored_ = 0; // games stored by the thread, under the lock
+    // With the lock held.
+    bool pendingCurrent() const;
+    void askPending();
     // With the lock held: a read after every game handed over so far.
     std::future<Read> askRead();
     std::string whyUnreadable_; // of the last read, used on the caller's thread alone

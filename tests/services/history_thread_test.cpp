@@ -175,6 +175,26 @@ TEST(HistoryThread, ALateAnswerIsTakenAtOnceByTheNextReadAndAReadAheadIsNotAsked
     EXPECT_EQ(after->games, 2);
 }
 
+// As when another program holds the database: the read given up waiting for answers, late,
+// that nothing could be read; once the lock is gone and the kept game stored, the next read
+// asks again instead of taking that old failure.
+TEST(HistoryThread, ALateFailureOrAGameStoredSinceMakesTheNextReadAskAgain) {
+    GatedStore store;
+    testkit::RecordingDiagnostics told;
+    HistoryThread history(store, told);
+    store.setFailing(true);
+    store.shut();
+    history.record(game(200));
+    EXPECT_FALSE(history.statistics());
+    store.open();
+    EXPECT_TRUE(within(2s, [&] { return history.answerWaiting(); }));
+    store.setFailing(false);
+    EXPECT_TRUE(within(5s, [&] { return store.storedNow().size() == 1; }));
+    const auto after = history.statistics();
+    ASSERT_TRUE(after) << "the failure from while the store was held";
+    EXPECT_EQ(after->games, 1);
+}
+
 TEST(HistoryThread, AGameTheStoreRefusesIsKeptAndStoredOnceItTakesGamesAgain) {
     struct Case {
         const char* name;
