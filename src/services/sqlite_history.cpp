@@ -308,9 +308,12 @@ const char* kindName(GameKind kind) {
     return kind == GameKind::Practice ? "practice" : "standard";
 }
 
-// 0 to 25 for "a" to "z"; -1 for anything else.
-int letterOf(const std::string& text) {
-    return text.size() == 1 && text[0] >= 'a' && text[0] <= 'z' ? text[0] - 'a' : -1;
+// 0 to 25 for a column's "a" to "z"; -1 for anything else. Read in place: the reads go
+// through thousands of rows, and a string made for each cost more than the rest of the row.
+int letterIn(sqlite3_stmt* s, int column) {
+    const unsigned char* text = sqlite3_column_text(s, column);
+    // SQLite ends every text it gives with a zero, which no letter of ours holds.
+    return text && text[0] >= 'a' && text[0] <= 'z' && text[1] == '\0' ? text[0] - 'a' : -1;
 }
 
 // More keys than any player could press in a life of playing, and far from overflowing a sum
@@ -319,6 +322,28 @@ constexpr std::int64_t maxStoredCount = std::int64_t{1} << 48;
 
 // Times in ms with how many hits took each, from the quickest up.
 using HitTimes = std::vector<std::pair<int, std::int64_t>>;
+
+// Adds times sorted from the quickest up to a sum of such times, which stays sorted: the
+// histograms' times are few (two significant digits), so the sum of the 26 letters' is made
+// in a few passes over a few hundred times rather than by sorting every row.
+void addSorted(HitTimes& sum, const HitTimes& times) {
+    HitTimes merged;
+    merged.reserve(sum.size() + times.size());
+    auto a = sum.begin();
+    auto b = times.begin();
+    while (a != sum.end() || b != times.end()) {
+        if (b == times.end() || (a != sum.end() && a->first < b->first)) {
+            merged.push_back(*a++);
+        } else if (a == sum.end() || b->first < a->first) {
+            merged.push_back(*b++);
+        } else {
+            merged.push_back({a->first, a->second + b->second});
+            ++a;
+            ++b;
+        }
+    }
+    sum = std::move(merged);
+}
 
 // The middle hit's time, or halfway between the two middle ones rounded half up; none
 // without a hit.
@@ -519,8 +544,10 @@ SqliteHistory::Outcome SqliteHistory::open(bool lookOnly) {
     // A look only reads the file as it stands, for a folder that takes no journal beside it.
     const std::string name = lookOnly ? immutableUri(spot.itself) : utf8Name(spot.itself);
     // Never made by SQLite (it is made above), and never through a link put there meanwhile.
+    // One thread at a time uses a connection (the history's own thread, or the program's when
+    // it has none), so SQLite need not lock it at every call: thousands a read of the figures.
     const int flags = (lookOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE) |
-                      SQLITE_OPEN_NOFOLLOW;
+                      SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         c->fail(rc);
@@ -766,12 +793,7 @@ bool SqliteHistory::readRecentKeys(Connection& c, Statistics& s) {
             game = id;
             weight *= recentDecay;
         }
-        // The letter read in place: a few thousand rows, no string made for each.
-        const auto* wanted = sqlite3_column_text(keys, 1);
-        const int letter =
-            wanted && sqlite3_column_bytes(keys, 1) == 1 && *wanted >= 'a' && *wanted <= 'z'
-                ? *wanted - 'a'
-                : -1;
+        const int letter = letterIn(keys, 1);
         if (letter < 0) continue;
         const auto l = static_cast<std::size_t>(letter);
         KeyFigure& k = s.keys[l];
@@ -856,7 +878,7 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     if (ok) {
         sqlite3_stmt* letters = c.letterCounts->fresh();
         while ((rc = sqlite3_step(letters)) == SQLITE_ROW) {
-            const int letter = letterOf(columnText(letters, 0));
+            const int letter = letterIn(letters, 0);
             if (letter < 0) continue;
             KeyFigure& k = s.keys[static_cast<std::size_t>(letter)];
             k.keystrokes = countIn(letters, 1);
@@ -874,23 +896,24 @@ SqliteHistory::Outcome SqliteHistory::read(Statistics& into) {
     if (ok) {
         // Rows in key order: each letter's times from the quickest up.
         std::array<HitTimes, 26> letters;
-        HitTimes all;
         sqlite3_stmt* times = c.hitTimes->fresh();
         while ((rc = sqlite3_step(times)) == SQLITE_ROW) {
-            const int letter = letterOf(columnText(times, 0));
+            const int letter = letterIn(times, 0);
             if (letter < 0) continue;
-            const int ms = intIn(times, 1);
-            const std::int64_t n = countIn(times, 2);
-            letters[static_cast<std::size_t>(letter)].push_back({ms, n});
-            all.push_back({ms, n});
+            letters[static_cast<std::size_t>(letter)].push_back(
+                {intIn(times, 1), countIn(times, 2)});
         }
         ok = c.done(rc);
-        std::sort(all.begin(), all.end());
+        HitTimes all;
+        for (HitTimes& t : letters) {
+            // A hand-written file's own order aside.
+            if (!std::is_sorted(t.begin(), t.end())) std::sort(t.begin(), t.end());
+            addSorted(all, t);
+        }
         s.medianHitMs = medianOf(all);
         const int pause = pauseLimitMs(s.medianHitMs);
         for (std::size_t letter = 0; letter < 26; ++letter) {
             HitTimes& times = letters[letter];
-            std::sort(times.begin(), times.end()); // a hand-written file's own order aside
             const auto paused = std::find_if(times.begin(), times.end(),
                                              [pause](const auto& t) { return t.first > pause; });
             for (auto t = paused; t != times.end(); ++t)

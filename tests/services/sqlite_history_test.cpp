@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -220,6 +221,40 @@ TEST_F(History, TheMedianHitTimeOverEveryLetterAsWellAsEachOne) {
     EXPECT_EQ(key(s, 'a').medianHitMs, 110);
     EXPECT_EQ(key(s, 'b').medianHitMs, 450);
     EXPECT_EQ(key(s, 'c').medianHitMs, 900);
+}
+
+// The player's median is made from the 26 letters' histograms together: many letters sharing
+// many times, odd and even counts of hits, each against the middle of every hit time kept.
+TEST_F(History, ThePlayersMedianIsTheMiddleOfEveryLettersHitTimesTogether) {
+    for (const int games : {1, 2, 7, 40}) {
+        SCOPED_TRACE(std::to_string(games) + " games");
+        fs::remove(file);
+        std::vector<GameRecord> played;
+        for (int g = 0; g < games; ++g) {
+            GameRecord r{.tenths = 300, .keys = {}};
+            for (int i = 0; i < 51 - g % 2; ++i)
+                r.keys.push_back({static_cast<char>('a' + (g * 7 + i * 11) % 26),
+                                  std::string(1, static_cast<char>('a' + (g * 7 + i * 11) % 26)),
+                                  true, 40 + (g * 131 + i * 173) % 1400});
+            played.push_back(r);
+        }
+        const Statistics s = figuresOf(played);
+        std::vector<long long> kept;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        sqlite3_stmt* rows = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ms, hits FROM letter_hit_times", -1, &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW)
+            kept.insert(kept.end(), static_cast<std::size_t>(sqlite3_column_int64(rows, 1)),
+                        sqlite3_column_int64(rows, 0));
+        sqlite3_finalize(rows);
+        sqlite3_close(db);
+        std::sort(kept.begin(), kept.end());
+        ASSERT_EQ(kept.size(), static_cast<std::size_t>(s.keystrokes));
+        const std::size_t n = kept.size();
+        EXPECT_EQ(s.medianHitMs, (kept[(n - 1) / 2] + kept[n / 2] + 1) / 2);
+    }
 }
 
 TEST_F(History, APauseIsLeftOutOfItsLettersTimeAndCounted) {
