@@ -1,9 +1,11 @@
 #include "shell/qt_hand_over.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <memory>
 
@@ -14,6 +16,8 @@
 #include <windows.h>
 #else
 #include "shell/posix_local_socket.h"
+
+#include <unistd.h>
 #endif
 
 #ifdef PIMLET_HAVE_DBUS
@@ -62,6 +66,25 @@ services::Launch decode(const QByteArray& text) {
     return l;
 }
 
+#ifndef _WIN32
+
+// Where the claims and sockets live: never where another user may write, as another user could
+// plant a claim there that keeps the game from starting, or a socket that listens to its
+// launches. The runtime folder when it is the user's alone; else a folder of the user's own in
+// the temporary folder, made with mode 0700; and when another user made that one first (its
+// name is easy to foresee), one in the user's cache folder. Empty when there is none at all.
+QString claimsFolder() {
+    const QString mine = QStringLiteral("pimlet-%1").arg(::geteuid());
+    const QString found = privateFolder({{qEnvironmentVariable("XDG_RUNTIME_DIR"), false},
+                                         {QDir(QDir::tempPath()).filePath(mine), true}});
+    if (!found.isEmpty()) return found;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
+    return privateFolder({{QDir(cache).filePath(mine), true}});
+}
+
+#endif
+
 } // namespace
 
 #ifdef PIMLET_HAVE_DBUS
@@ -95,9 +118,14 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
     const QString mark = folderMark(folder);
     busName_ = dataFolder ? QString::fromLatin1(desktopId)
                           : QStringLiteral("%1.Folder_%2").arg(QLatin1String(desktopId), mark);
+#ifdef _WIN32
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty()) runtime = QDir::tempPath();
     socketPath_ = QDir(runtime).filePath(QStringLiteral("pimlet-%1").arg(mark));
+#else
+    if (const QString claims = claimsFolder(); !claims.isEmpty())
+        socketPath_ = QDir(claims).filePath(QStringLiteral("pimlet-%1").arg(mark));
+#endif
 }
 
 QtHandOver::~QtHandOver() {
@@ -108,22 +136,34 @@ QtHandOver::~QtHandOver() {
 }
 
 bool QtHandOver::handOver(const services::Launch& launch) {
+    bool bus = false;
 #ifdef PIMLET_HAVE_DBUS
-    if (QDBusConnection::sessionBus().isConnected()) {
-        if (!launch.stats && claimBus()) return false;
-        if (overBus(launch)) return true;
-        // The statistics alone start quietly when no game runs.
-        if (!launch.stats)
-            diagnostics_.warn("the game that runs in this folder does not answer on the session "
-                              "bus; starting a second copy");
-        return false;
-    }
+    bus = QDBusConnection::sessionBus().isConnected();
 #endif
-    if (!launch.stats && claimSocket()) return false;
-    if (overSocket(launch)) return true;
-    if (!launch.stats)
-        diagnostics_.warn("the game that runs in this folder does not answer; starting a second "
-                          "copy");
+    const auto reach = [&] { return (bus && overBus(launch)) || overSocket(launch); };
+    // The statistics alone claim nothing: they ask once, and start quietly when no game answers.
+    if (launch.stats) return reach();
+    // A copy that has only just taken the claim may not answer yet: while another holds it,
+    // the later start asks again, up to the wait.
+    const QDeadlineTimer deadline(answerWait);
+    for (;;) {
+        if (claimSocket()) {
+            if (!bus || claimBus()) return false;
+            // The desktop's name is another copy's, one that keeps its claim elsewhere (started
+            // with another runtime folder): that one takes the launch.
+            if (overBus(launch)) {
+                letGo();
+                return true;
+            }
+            diagnostics_.warn("the desktop's launchers cannot reach this game: its name on the "
+                              "session bus is another program's, which does not answer");
+            return false;
+        }
+        if (reach()) return true;
+        if (deadline.hasExpired()) break;
+        QThread::msleep(20);
+    }
+    diagnostics_.warn("the game that runs in this folder does not answer; starting a second copy");
     return false;
 }
 
@@ -161,6 +201,9 @@ bool QtHandOver::overBus(const services::Launch& launch) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         busName_, QLatin1String(objectPath), QLatin1String(applicationInterface),
         launch.stats ? QStringLiteral("ActivateAction") : QStringLiteral("Activate"));
+    // To the copy that runs, never to one the bus would start for the call: this start is the
+    // one to run when none does.
+    call.setAutoStartService(false);
     QVariantMap data;
     if (!launch.startupId.empty())
         data.insert(QStringLiteral("desktop-startup-id"), QString::fromStdString(launch.startupId));
@@ -200,17 +243,34 @@ bool QtHandOver::claimSocket() {
     }
     mutex_ = mutex;
 #else
-    lock_ = std::make_unique<QLockFile>(socketPath_ + QStringLiteral(".lock"));
-    // A lock left by a copy that ended without removing it names a process that is gone.
-    lock_->setStaleLockTime(0);
-    if (!lock_->tryLock(0)) {
-        lock_.reset();
-        return false;
+    if (socketPath_.isEmpty()) {
+        diagnostics_.warn("no folder of the user's alone holds the claim of this game folder: a "
+                          "later start there cannot find this game");
+        return true;
     }
+    auto lock = std::make_unique<PosixFolderLock>();
+    std::string why;
+    if (!lock->tryLock(socketPath_ + QStringLiteral(".lock"), &why)) {
+        if (why.empty()) return false; // another copy's
+        diagnostics_.warn("the claim of this game folder cannot be made: " + why);
+        return true;
+    }
+    lock_ = std::move(lock);
 #endif
     if (const std::string why = listenOnSocket(); !why.empty())
         diagnostics_.warn("a later start of the game cannot reach this one: " + why);
     return true; // the folder is this copy's all the same
+}
+
+void QtHandOver::letGo() {
+    delete server_;
+    server_ = nullptr;
+#ifdef _WIN32
+    if (mutex_) CloseHandle(mutex_);
+    mutex_ = nullptr;
+#else
+    lock_.reset();
+#endif
 }
 
 #ifdef _WIN32

@@ -3,7 +3,6 @@
 #include "services/hand_over.h"
 #include "services/services.h"
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
@@ -14,14 +13,18 @@ class QLocalServer;
 
 namespace shell {
 
+class PosixFolderLock;
 class PosixLocalServer;
 
-// The desktop's way first: on the session bus the folder's copy owns a name (the desktop id
-// for the data folder the desktop menu starts the game in) and offers the desktop's
-// org.freedesktop.Application there, which a later start calls: Activate, or ActivateAction
-// "statistics" for --stats, with the startup id and activation token as its platform data.
-// Without a bus, a lock file in the user's runtime folder tells the folder's copy, and a local
-// socket beside it takes the launches.
+// One claim per game folder, with a session bus or without: a lock file in a folder of the
+// user's alone (the runtime folder when it is the user's and closed to others, else one of the
+// user's own in the temporary or the cache folder; on Windows a named mutex), always taken by
+// the folder's copy, with a local socket beside it that takes the launches of later starts. On
+// the session bus the copy owns a name besides, the desktop's way in (the desktop id for the
+// data folder the desktop menu starts the game in), and offers org.freedesktop.Application
+// there: Activate, or ActivateAction "statistics" for --stats, with the startup id and
+// activation token as its platform data. A later start hands over through whichever reaches the
+// running copy, the bus first, so that a start with a bus and one without find each other.
 class QtHandOver final : public QObject, public services::HandOver {
     Q_OBJECT
 public:
@@ -39,7 +42,10 @@ public:
 private:
     bool claimBus();
     bool overBus(const services::Launch& launch);
+    // Takes the folder's claim (and listens for later starts): false when another copy has it.
     bool claimSocket();
+    // Gives the claim up again, to a copy that turned out to run elsewhere.
+    void letGo();
     // Takes launches on the socket from now on; empty, or why it cannot.
     std::string listenOnSocket();
     bool overSocket(const services::Launch& launch);
@@ -51,7 +57,7 @@ private:
     void* mutex_ = nullptr; // the folder's, held while this copy runs
     QLocalServer* server_ = nullptr;
 #else
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<PosixFolderLock> lock_;
     PosixLocalServer* server_ = nullptr; // removes its socket file when this copy ends
 #endif
     services::Diagnostics& diagnostics_;
