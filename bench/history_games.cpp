@@ -70,4 +70,19 @@ std::vector<services::GameRecord> realisticGames(int count, std::uint64_t seed, 
     return games;
 }
 
+std::vector<services::GameRecord> evenGames(int count, int first) {
+    std::vector<services::GameRecord> games;
+    for (int n = first; n < first + count; ++n) {
+        services::GameRecord g;
+        for (int l = 0; l < 51; ++l) {
+            const char wanted = static_cast<char>('a' + (n * 51 + l) % 26);
+            g.keys.push_back({wanted, std::string(1, wanted), true, 250});
+        }
+        g.tenths = 51 * 250 / 100;
+        g.maxCombo = 51;
+        games.push_back(std::move(g));
+    }
+    return games;
+}
+
 } // namespace bench

@@ -75,12 +75,18 @@ def program_env(display, work):
 
 
 class Xvfb:
-    """An X server of the benchmark's own on the first free display number from 140."""
+    """An X server of the benchmark's own on the first free display number from 140, or of
+    PIMLET_BENCH_DISPLAYS ("FIRST-LAST" or one number), so that runs side by side can be given
+    ranges of their own."""
 
     def __enter__(self):
-        n = 140
+        given = os.environ.get("PIMLET_BENCH_DISPLAYS")
+        first, _, last = (given or "140").partition("-")
+        n, last = int(first), int(last or first) if given else None
         while Path(f"/tmp/.X{n}-lock").exists() or Path(f"/tmp/.X11-unix/X{n}").exists():
             n += 1
+            if last is not None and n > last:
+                sys.exit(f"no display of PIMLET_BENCH_DISPLAYS={given} is free")
         self.display = f":{n}"
         self.proc = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24",
                                       "-nolisten", "tcp"], stdout=subprocess.DEVNULL,

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A mended key drifts back to its even share, through the real binary under Openbox: two games
+# played in which one letter is slipped and slow every time it is wanted (the first letter of
+# the first game), then twenty clean games, then 苦手キー練習 from the strip's menu. The
+# letter's share of the practice draw, as the game makes it from the file, is at least twice
+# the even share after the two games and within a tenth of it after the clean ones; the practice
+# game played then draws it no more often than the even draw does, says 練習 and is stored as
+# practice.
+#
+# The two games are played; the clean games are written by the benchmark's filler through the
+# game's own history (a player hitting every letter in turn 250 ms after it came, no miss), which
+# stores them as the game stores a game, in a minute less than playing them would take. The
+# shares are read with the same filler, which reads the file with the game's history and draws
+# with the game's practice code: one practice game's 51 letters could not tell 1/26 from 1/9.
+source "$(dirname "$0")/lib.sh"
+binary=$1
+source_dir=$2
+here=$(dirname "$0")
+filler=$(dirname "$binary")/../bench/pimlet_history_fill
+if [ ! -x "$filler" ]; then
+  echo "SKIP: no pimlet_history_fill beside the game (a build without the benchmark)"
+  exit 77
+fi
+
+start_x_server
+start_window_manager openbox
+start_game "$binary" "$source_dir"/assets/*.gif
+
+results_closed() {
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name '^成績' 2>/dev/null)" ] && return 0
+    sleep 0.05
+  done
+  fail "the results window stayed open"
+}
+# Waits until the history holds COUNT games and prints the kind and the letters hit of each.
+stored_games() {
+  /usr/bin/python3 - "$play/pimlet.sqlite" "$1" <<'PY'
+import os, sqlite3, sys, time
+for _ in range(200):
+    if os.path.exists(sys.argv[1]):
+        db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
+        try:
+            if db.execute("SELECT count(*) FROM games").fetchone()[0] >= int(sys.argv[2]):
+                break
+        except sqlite3.OperationalError:
+            pass  # no table yet
+        db.close()
+    time.sleep(0.05)
+for kind, wanted in db.execute(
+        "SELECT kind, (SELECT group_concat(wanted, '') FROM (SELECT wanted FROM keystrokes "
+        "WHERE game = games.id AND hit = 1 ORDER BY seq)) FROM games ORDER BY id"):
+    print(kind, wanted)
+PY
+}
+# The letter's share of the practice draw as the game makes it from the file now, beside the
+# even share: share_of LETTER
+share_of() {
+  "$filler" --shares "$play" 0 1 1 | awk -v l="$1" '$1 == l { print $2 }'
+}
+# Whether a share lies between LOW and HIGH times the even share: within SHARE LOW HIGH
+within() {
+  awk -v s="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(s >= lo / 26 && s <= hi / 26) }'
+}
+
+start_play_with_keyboard
+slipped=first
+for game in 1 2; do
+  played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 0 0.12 "$slipped") ||
+    fail "$played"
+  [ "$slipped" != first ] || slipped=$(head -c 1 <<<"$played")
+  game_window '^成績$' 5 >/dev/null || fail "no results window after game $game"
+  # Fewer than ten results in the ranking: each game asks for a name, Enter closes the results.
+  wait_for_name_entry
+  xdotool type --delay 40 "Tester"
+  xdotool key Return
+  results_closed
+  focus_main
+  [ "$game" = 2 ] || { xdotool key F1; wait_for_letters; }
+done
+stored=$(stored_games 2)
+[ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
+
+slipped_share=$(share_of "$slipped") || fail "the filler could not read the history"
+within "$slipped_share" 2 26 ||
+  fail "after two games slipping $slipped its share of the draw is $slipped_share, not twice 1/26"
+
+"$filler" --even "$play" 20 >/dev/null || fail "the clean games could not be stored"
+mended_share=$(share_of "$slipped")
+within "$mended_share" 0.9 1.1 ||
+  fail "after twenty clean games $slipped's share of the draw is $mended_share, not 1/26 ± 10 %"
+
+choose_from_menu 苦手キー練習
+wait_for_letters
+typed=$(/usr/bin/python3 "$here/play_game.py" "$keyboard" "$main_window" 51) || fail "$typed"
+game_window '^成績 \(練習\)$' 5 >/dev/null || fail "the practice game's results do not say 練習"
+stored=$(stored_games 23)
+last=$(tail -n 1 <<<"$stored")
+[ "${last%% *}" = practice ] || fail "the last game is stored as '$last'"
+[ "${last#* }" = "$typed" ] || fail "the practice game's letters stored are not those typed"
+drawn=$(tr -cd "$slipped" <<<"$typed" | wc -c)
+# The even draw gives 1.96 of 51 at the mean, and more than 10 about once in 50 000 games; a
+# letter still at the share of the two games (about 1/9) 5.7.
+[ "$drawn" -le 10 ] || fail "the mended $slipped came $drawn times in the practice game ($typed)"
+echo "PASS: $slipped's share of the draw $slipped_share after two slipped games, $mended_share" \
+  "after twenty clean ones (even: 0.0385); the practice game drew it $drawn times in 51," \
+  "said 練習 and was stored as practice"
