@@ -65,6 +65,11 @@ bool usersOwn(const struct stat& st) {
 
 } // namespace
 
+bool socketPathFits(const QString& path) {
+    sockaddr_un address;
+    return addressOf(QFile::encodeName(path), address);
+}
+
 QString privateFolder(const std::vector<FolderChoice>& choices) {
     for (const FolderChoice& choice : choices) {
         if (choice.path.isEmpty() || !choice.path.startsWith(u'/')) continue;

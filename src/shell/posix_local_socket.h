@@ -26,6 +26,9 @@ struct FolderChoice {
 // Empty when none is.
 QString privateFolder(const std::vector<FolderChoice>& choices);
 
+// Whether a socket's address can hold `path` (on Linux 107 bytes).
+bool socketPathFits(const QString& path);
+
 // The claim of a game folder: a file in a private folder, locked (flock) while this copy runs.
 // The system lets go of it however the copy ends, so a copy that was killed leaves no claim
 // behind, and no process number that another program may have by now decides anything.

@@ -72,15 +72,29 @@ services::Launch decode(const QByteArray& text) {
 // plant a claim there that keeps the game from starting, or a socket that listens to its
 // launches. The runtime folder when it is the user's alone; else a folder of the user's own in
 // the temporary folder, made with mode 0700; and when another user made that one first (its
-// name is easy to foresee), one in the user's cache folder. Empty when there is none at all.
-QString claimsFolder() {
+// name is easy to foresee), one in the user's cache folder. A folder where the socket's path
+// would be too long for a socket's address is passed over while another one is left; where
+// none is, the first still holds the claim, and the game says that later starts cannot reach
+// it. Empty when there is no folder of the user's alone at all.
+QString claimsFolder(const QString& socketName) {
     const QString mine = QStringLiteral("pimlet-%1").arg(::geteuid());
-    const QString found = privateFolder({{qEnvironmentVariable("XDG_RUNTIME_DIR"), false},
-                                         {QDir(QDir::tempPath()).filePath(mine), true}});
-    if (!found.isEmpty()) return found;
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache)) return {};
-    return privateFolder({{QDir(cache).filePath(mine), true}});
+    std::vector<FolderChoice> choices{{qEnvironmentVariable("XDG_RUNTIME_DIR"), false},
+                                      {QDir(QDir::tempPath()).filePath(mine), true}};
+    QString first;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (i == 2) {
+            // Made only where it is needed.
+            const QString cache =
+                QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+            if (cache.isEmpty() || !QDir().mkpath(cache)) break;
+            choices.push_back({QDir(cache).filePath(mine), true});
+        }
+        const QString found = privateFolder({choices[i]});
+        if (found.isEmpty()) continue;
+        if (socketPathFits(QDir(found).filePath(socketName))) return found;
+        if (first.isEmpty()) first = found;
+    }
+    return first;
 }
 
 #endif
@@ -123,8 +137,9 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
     if (runtime.isEmpty()) runtime = QDir::tempPath();
     socketPath_ = QDir(runtime).filePath(QStringLiteral("pimlet-%1").arg(mark));
 #else
-    if (const QString claims = claimsFolder(); !claims.isEmpty())
-        socketPath_ = QDir(claims).filePath(QStringLiteral("pimlet-%1").arg(mark));
+    const QString name = QStringLiteral("pimlet-%1").arg(mark);
+    if (const QString claims = claimsFolder(name); !claims.isEmpty())
+        socketPath_ = QDir(claims).filePath(name);
 #endif
 }
 

@@ -5,7 +5,8 @@
 # the game from starting or hears its launches: without XDG_RUNTIME_DIR, another user (nobody)
 # having made the foreseeable names there first (Qt's runtime folder, the game's own folder, a
 # claim naming a live process with a socket beside it that answers "ok"), the game starts all
-# the same, later starts hand over to it, and the planted sockets hear nothing.
+# the same, later starts hand over to it, and the planted sockets hear nothing. A runtime folder
+# too deep for a socket's address is passed over likewise.
 source "$(dirname "$0")/lib.sh"
 binary=$1
 
@@ -134,5 +135,19 @@ XDG_RUNTIME_DIR=$work/open start_again "$none" --stats
 expect_one_game
 [ ! -s "$work/theirs/heard" ] || fail "$what: another user's socket heard: $(cat "$work/theirs/heard")"
 echo "$what: the game started, later starts handed over, the planted sockets heard nothing"
+end_game
+
+# A runtime folder of the player's alone, but too deep for a socket's address (107 bytes): the
+# claim and the socket go where the socket fits, and later starts find them there.
+what="a runtime folder too deep for a socket"
+deep=$work/runtime-$(printf 'd%.0s' $(seq 100))
+mkdir -m 700 "$deep"
+export XDG_RUNTIME_DIR=$deep
+start_game "$binary"
+[ -S "$claims/pimlet-$mark" ] || fail "$what: the socket is not in the player's other folder"
+start_again "$none"
+start_again "$none" --stats
+expect_one_game
+echo "$what: the claim and the socket in the player's other folder, later starts handed over"
 end_game
 echo "PASS: one game in a folder whatever the bus, and nothing of another user's in its way"
