@@ -25,7 +25,8 @@ public:
     // True when a copy of the game runs in the folder and took the launch: this process has
     // nothing more to do. Otherwise a start of the game makes this process the folder's copy;
     // the statistics alone (`launch.stats`) claim nothing. When the running copy does not
-    // answer, this one starts as a copy of its own, as two copies in one folder are safe.
+    // answer within a few seconds, this one says so and starts as a copy of its own, as two
+    // copies in one folder are safe; it never does so without a word.
     virtual bool handOver(const Launch& launch) = 0;
     // From now on the launches of later starts arrive here, one at a time on the UI thread.
     virtual void listen(std::function<void(const Launch&)> arrived) = 0;
