@@ -44,6 +44,7 @@ void startGame(Pimlet& g) {
     GameState& s = g.state;
     g.practice.reset();
     g.practiceAwaitsFigures = false;
+    g.practiceHeldMs = 0;
     g.events.letterWithdrawn();
     g.form1(mainWindow::frame).setCaption("");
     g.timer(mainWindow::marqueeTimer).setEnabled(false);
@@ -55,6 +56,10 @@ void startGame(Pimlet& g) {
     s.combo = s.maxCombo = s.missCount = 0;
     resetStopwatch(g);
     s.countdown = 3;
+    // F1 while a practice's letters waited for its figures: the countdown's own pace again.
+    if (model::Timer& t = g.timer(mainWindow::countdownTimer);
+        t.interval() != mainWindow::countdownTickMs)
+        t.setInterval(mainWindow::countdownTickMs);
     g.timer(mainWindow::countdownTimer).setEnabled(true);
     // A game's start gets the sound ready too, should it not be yet: four seconds before the
     // first letter.
@@ -65,6 +70,8 @@ void startGame(Pimlet& g) {
 
 void countdownTick(Pimlet& g) {
     GameState& s = g.state;
+    // The strip goes on showing 1, painting and answering, while a practice's figures come.
+    if (s.countdown == 0 && holdForPracticeFigures(g)) return;
     setCells(g, countdownColour(s.countdown));
     // The caption counts the letters after the one in the centre cell: 50 of the 51.
     if (s.countdown == 0) g.form1(mainWindow::frame).setCaption("残50文字");

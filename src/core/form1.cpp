@@ -78,9 +78,12 @@ struct TimerDesign {
 // The main window's timers and the handler of the game's own; the others tick for the windows
 // beside the game, which take them when the program is put together.
 constexpr TimerDesign timerDesigns[] = {
-    {flashTimer, 200, true, endFlash},           {stopwatchTimer, 100, true, stopwatchTick},
-    {countdownTimer, 1000, true, countdownTick}, {marqueeTimer, 400, true, nullptr},
-    {nameCommitTimer, 2000, false, nullptr},     {rankPopupTimer, 3000, true, nullptr},
+    {flashTimer, 200, true, endFlash},
+    {stopwatchTimer, 100, true, stopwatchTick},
+    {countdownTimer, countdownTickMs, true, countdownTick},
+    {marqueeTimer, 400, true, nullptr},
+    {nameCommitTimer, 2000, false, nullptr},
+    {rankPopupTimer, 3000, true, nullptr},
     {blinkTimer, 250, false, nullptr},
 };
 

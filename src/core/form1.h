@@ -30,6 +30,7 @@ constexpr model::ControlName cell(int number) {
 inline constexpr model::TimerName flashTimer{"Timer1"};
 inline constexpr model::TimerName stopwatchTimer{"Timer2"};
 inline constexpr model::TimerName countdownTimer{"Timer3"};
+inline constexpr int countdownTickMs = 1000;
 inline constexpr model::TimerName marqueeTimer{"Timer4"};
 // Commits the name typed into the name box once the player stops typing.
 inline constexpr model::TimerName nameCommitTimer{"Timer5"};

@@ -47,6 +47,8 @@ struct Pimlet {
     // A practice game begun: its shares are taken from the figures as its letters are drawn,
     // at the countdown's end, the read of them begun at its start.
     bool practiceAwaitsFigures = false;
+    // How long its letters have waited at the countdown's end for figures still being read.
+    int practiceHeldMs = 0;
     // What the windows beside the game do at its moments; filled in by the program.
     GameEvents events;
 

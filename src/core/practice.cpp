@@ -1,7 +1,9 @@
 #include "core/practice.h"
 
 #include "core/countdown.h"
+#include "core/form1.h"
 #include "core/pimlet.h"
+#include "model/scheduler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +159,16 @@ void startPractice(Pimlet& g) {
     g.practice = practiceShares(PracticeInput{});
     g.practiceAwaitsFigures = true;
     g.sys.history.readAhead();
+}
+
+bool holdForPracticeFigures(Pimlet& g) {
+    model::Timer& countdown = g.timer(mainWindow::countdownTimer);
+    if (countdown.interval() == practiceHoldLookMs) g.practiceHeldMs += practiceHoldLookMs;
+    const bool hold = g.practice && g.practiceAwaitsFigures && g.sys.history.readUnderway() &&
+                      !g.sys.history.answerWaiting() && g.practiceHeldMs < practiceHoldMs;
+    const int interval = hold ? practiceHoldLookMs : mainWindow::countdownTickMs;
+    if (countdown.interval() != interval) countdown.setInterval(interval);
+    return hold;
 }
 
 void takePracticeFigures(Pimlet& g) {

@@ -97,4 +97,14 @@ void startPractice(Pimlet& g);
 // but for a history that takes longer).
 void takePracticeFigures(Pimlet& g);
 
+// A practice game's letters wait at the countdown's end for figures still being read (the
+// first read of a large history, an old one being brought to the new schema) rather than
+// being drawn evenly from a history that can be read: the countdown's timer looks again every
+// practiceHoldLookMs, without ever waiting itself, for at most practiceHoldMs, after which the
+// read is taken for one that cannot answer. Whether the countdown's last tick is to wait once
+// more.
+inline constexpr int practiceHoldLookMs = 50;
+inline constexpr int practiceHoldMs = 30000;
+bool holdForPracticeFigures(Pimlet& g);
+
 } // namespace core

@@ -1,5 +1,6 @@
 #include "core/completion.h"
 #include "core/countdown.h"
+#include "core/form1.h"
 #include "core/pimlet.h"
 #include "core/practice.h"
 #include "ranking/name_entry.h"
@@ -220,6 +221,61 @@ TEST_F(Practice, TheStripNeverWaitsForTheReadTheDrawTakesTheFiguresAtTheCountdow
     EXPECT_EQ(history.reads, reads + 1);
     const long qs = std::count(game.state.letters.begin(), game.state.letters.end(), "q");
     EXPECT_GT(qs, 10) << "Q drawn " << qs << " times";
+}
+
+// A read still going at the countdown's end (a large history's first read, an old one being
+// brought over) holds the letters, the countdown looking again without ever waiting itself;
+// the figures are taken once they are there, and only a history that cannot be read, or a read
+// that never answers, gives the even draw.
+TEST_F(Practice, LettersWaitAtTheCountdownsEndForFiguresStillBeingRead) {
+    struct Case {
+        const char* name;
+        int answerAfterMs; // after the countdown's end; -1: never
+        bool readable;     // what the read gives at last: figures, or none
+        bool weighed;
+    };
+    const Case cases[] = {
+        {"answered 2.5 s late", 2500, true, true},
+        {"answered at last that it cannot be read", 2500, false, false},
+        // The history's statistics() then gives nothing after its own wait.
+        {"never answered", -1, false, false},
+    };
+    const services::Statistics heavyQ = figures({100, 0, 300}, {{'q', {100, 90, 300}}}, 300);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.figures = heavyQ;
+        history.underway = true;
+        history.answered = false;
+        const int reads = history.reads;
+        practise();
+        advance(4000); // the countdown's last tick
+        EXPECT_EQ(state.countdown, 0) << "the letters wait";
+        EXPECT_EQ(history.reads, reads) << "no read waited for";
+        if (c.answerAfterMs >= 0) {
+            advance(c.answerAfterMs);
+            EXPECT_EQ(state.countdown, 0) << "the letters still wait";
+            if (!c.readable) history.figures.reset();
+            history.answered = true;
+            advance(core::practiceHoldLookMs);
+        } else {
+            advance(core::practiceHoldMs - 1000);
+            EXPECT_EQ(state.countdown, 0) << "the letters still wait";
+            if (!c.readable) history.figures.reset();
+            advance(1000 + core::practiceHoldLookMs);
+        }
+        EXPECT_EQ(state.countdown, -1) << "the letters drawn";
+        EXPECT_EQ(history.reads, reads + 1);
+        ASSERT_TRUE(game.practice);
+        const double q = (*game.practice)['q' - 'a'];
+        if (c.weighed)
+            EXPECT_GT(q, 0.2);
+        else
+            EXPECT_DOUBLE_EQ(q, 1.0 / 26);
+        // The next countdown at its own pace.
+        EXPECT_EQ(game.timer(core::mainWindow::countdownTimer).interval(),
+                  core::mainWindow::countdownTickMs);
+        history.underway = history.answered = false;
+    }
 }
 
 TEST_F(Practice, TheDrawOverManyGamesFollowsTheShares) {

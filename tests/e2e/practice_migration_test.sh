@@ -2,10 +2,10 @@
 # 苦手キー練習 and 統計 on a history of the first schema with 100 000 games, through the real binary
 # under Openbox. The statistics window is opened first, which begins bringing the file to the new
 # schema, and the practice game is started while that runs: the strip keeps painting through the
-# countdown and its letters come on time; once the file is brought over, the statistics window,
-# opened before, fills itself (its keys take their colours) without being opened again; the
-# practice game draws with the figures whenever they were there at the countdown's end (the
-# last twelve games slip Q and are slow on it, so that Q takes 0.38 of the draw), and is
+# countdown, 3, 2 and 1 on time; once the file is brought over, the statistics window, opened
+# before, fills itself (its keys take their colours) without being opened again; the practice
+# game draws with the figures (the last twelve games slip Q and are slow on it, so that Q takes
+# 0.38 of the draw), its letters waiting at the countdown's end for them if need be, and is
 # stored as practice after every game of the old file.
 #
 # The old file is written by the benchmark's filler (--first-schema: the realistic games, as the
@@ -79,8 +79,7 @@ choose_from_menu 苦手キー練習
 watched=$(/usr/bin/python3 "$here/watch_countdown.py" "$keyboard" "$main_window" "$play/pimlet.sqlite") ||
   fail "${watched#FAIL: }"
 read -r lit_s migrated_s still_s changes <<<"$watched"
-# Three seconds of countdown, and half a second more at most for figures still being read.
-awk -v t="$lit_s" 'BEGIN { exit !(t < 5.5) }' || fail "the first letter came $lit_s s after the start"
+awk -v t="$lit_s" 'BEGIN { exit !(t >= 2.9) }' || fail "the first letter came $lit_s s after the start"
 awk -v t="$still_s" 'BEGIN { exit !(t < 1.5) }' ||
   fail "the strip did not change for $still_s s during the countdown ($changes changes)"
 [ "$changes" -ge 3 ] || fail "the strip changed $changes times in the countdown"
@@ -120,15 +119,10 @@ done
 [ "$(sed -n 3p <<<"$stored")" = "$typed" ] || fail "the practice game's letters stored are not those typed"
 
 drawn=$(tr -cd q <<<"$typed" | wc -c)
-# The figures were there at the countdown's end when the new version was seen 0.7 s before the
-# first letter: the draw waits at most half a second for them, and the first letter is seen
-# within 0.2 s. Q's share is then 0.38: fewer than 3 of 51 about once in a hundred million games.
-if [ "$migrated_s" != none ] && awk -v m="$migrated_s" -v l="$lit_s" 'BEGIN { exit !(m <= l - 0.7) }'; then
-  [ "$drawn" -ge 3 ] || fail "with the figures there, the practice drew Q $drawn times ($typed)"
-  used="drew with the figures: Q $drawn times in 51"
-else
-  used="went on with the even draw, the figures not there at the countdown's end: Q $drawn times"
-fi
+# Q's share is 0.38: fewer than 3 of 51 about once in a hundred million games; the even draw,
+# which only a history that cannot be read gives, has fewer than 3 seven times in ten.
+[ "$drawn" -ge 3 ] || fail "the practice drew Q $drawn times ($typed), as if without the figures"
 echo "PASS: the file brought over ${migrated_s} s after the practice's start (the window opened" \
-  "at version $opened_at), the first letter at $lit_s s, the strip never still for more than" \
-  "$still_s s ($changes changes); the statistics window filled itself; the practice $used"
+  "at version $opened_at), the first letter at $lit_s s, the strip changing $changes times in" \
+  "the countdown and never still for more than $still_s s; the statistics window filled itself;" \
+  "the practice drew Q $drawn times in 51 with the figures"

@@ -4,8 +4,8 @@ picture, the keyboard window's lit keys and the user_version of the history's fi
 
 Usage: watch_countdown.py KEYBOARD_WINDOW_ID STRIP_WINDOW_ID HISTORY_FILE
 Prints, in seconds from its own start: the first letter lit (after the keys were dark), the
-version 2 first seen in the file or "none", the longest the strip went without a change of its
-picture, and how many changes it showed.
+version 2 first seen in the file or "none", and over the countdown's three seconds (3, 2, 1)
+the longest the strip went without a change of its picture and how many changes it showed.
 """
 import hashlib
 import sqlite3
@@ -13,6 +13,8 @@ import sys
 import time
 
 from play_game import grab, lit_letters
+
+COUNTDOWN_S = 3.2  # 3, 2 and 1, a second each, and a moment for the last to be drawn
 
 
 def version(path):
@@ -35,7 +37,7 @@ def main():
         if now - began > 15:
             sys.exit(f"FAIL: no letter lit {now - began:.1f} s after the start")
         picture = hashlib.sha1(grab(strip).tobytes()).digest()
-        if picture != last:
+        if now - began <= COUNTDOWN_S and picture != last:
             if last is not None:
                 changes += 1
             still = max(still, now - changed)
@@ -48,7 +50,7 @@ def main():
             break
         time.sleep(0.05)
     print(f"{now - began:.2f}", "none" if migrated is None else f"{migrated:.2f}",
-          f"{max(still, now - changed):.2f}", changes)
+          f"{max(still, min(now - began, COUNTDOWN_S) - (changed - began)):.2f}", changes)
 
 
 if __name__ == "__main__":
