@@ -75,6 +75,10 @@ trial "$bus" "$none" "the game on a session bus, a start without one"
 trial "$none" "$bus" "the game without a session bus, a start on one"
 
 # Another user's names in the temporary folder, made before the player's first start.
+if [ "$(id -u)" -ne 0 ] || ! id nobody >/dev/null 2>&1 || ! command -v setpriv >/dev/null; then
+  echo "SKIP: the rest needs root, setpriv and the user nobody"
+  exit 77
+fi
 unset XDG_RUNTIME_DIR
 export TMPDIR=$work/tmp
 mkdir -m 1777 "$TMPDIR"
