@@ -51,6 +51,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/contents"
   for size in 16 24 32 48 64 128 256; do echo "./usr/share/icons/hicolor/${size}x${size}/apps/pimlet.png"; done
   echo ./usr/share/icons/hicolor/scalable/apps/pimlet.svg
   echo ./usr/share/applications/org.pimlet.Pimlet.desktop
+  echo ./usr/share/dbus-1/services/org.pimlet.Pimlet.service
   echo ./usr/share/metainfo/org.pimlet.Pimlet.metainfo.xml
   echo ./usr/share/doc/pimlet/changelog.gz
   echo ./usr/share/doc/pimlet/copyright
@@ -59,6 +60,11 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$work/contents"
   echo ./usr/share/pimlet/pimlet.log
 } | sort >"$work/expected"
 diff -u "$work/expected" "$work/contents" || fail "the package's contents differ from the list"
+
+# The session bus starts the installed program for a launcher while no game runs.
+service=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/dbus-1/services/org.pimlet.Pimlet.service)
+grep -qx 'Name=org.pimlet.Pimlet' <<<"$service" && grep -qx 'Exec=/usr/games/pimlet' <<<"$service" ||
+  fail "the D-Bus service file does not start /usr/games/pimlet as org.pimlet.Pimlet: $service"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section is $(field Section)"
