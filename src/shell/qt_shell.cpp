@@ -216,12 +216,30 @@ void QtShell::apply() {
                 if (it->second->isMinimized()) it->second->activateWhenShown();
                 unminimise(it->second);
                 activateForLaunch(it->second, launch->startupId, launch->activationToken);
+                frontFor_ = activate;
+                frontAskedAt_ = now();
+                if (it->second->isActiveWindow()) activated(activate);
             } else {
                 it->second->activate();
             }
         }
     }
     applying_ = false;
+}
+
+void QtShell::activated(std::string_view window) {
+    // The window manager answers a launch's activation soon or never (it may refuse it): a
+    // later activation, the player's click, stacks nothing.
+    constexpr model::Millis answerWait = 5000;
+    if (frontFor_.empty() || window != frontFor_) return;
+    frontFor_.clear();
+    if (now() - frontAskedAt_ > answerWait) return;
+    std::vector<QWidget*> backToFront;
+    for (const model::WindowName& name : desktop_.stacking())
+        if (auto it = windows_.find(name.name);
+            it != windows_.end() && it->second && it->second->isVisible())
+            backToFront.push_back(it->second);
+    bringForward(backToFront, widget(window));
 }
 
 bool QtShell::keysHolderGoes(const std::vector<model::Change>& changes) const {

@@ -64,6 +64,9 @@ public:
     // The next window the game makes active takes the keys for this launch, which a later
     // start of the game handed over: with its time, so that the window manager lets it.
     void activateFor(const services::Launch& launch) { launch_ = launch; }
+    // A window of the shell has the keys now: after a launch, every window of the game comes
+    // in front of the other programs' windows with it.
+    void activated(std::string_view window);
 
     // Runs f once, just after the first frame of the first window shown has gone to the window
     // system: what the player needs not see first (the window icon) waits for it, as does the
@@ -122,6 +125,8 @@ private:
     bool stacking_ = true;
     std::string main_;
     std::optional<services::Launch> launch_;
+    std::string frontFor_; // the window made active for a launch, until it has the keys
+    model::Millis frontAskedAt_ = 0;
     bool holdTicks_ = false;
     std::vector<std::function<void()>> afterNextFrame_;
     bool afterFrameAsked_ = false;

@@ -513,10 +513,11 @@ void ShellWindow::exposed() {
 
 bool ShellWindow::event(QEvent* e) {
     if (e->type() == QEvent::Paint) shell_.painting();
-    if (attached_ && e->type() == QEvent::WindowActivate)
+    if (attached_ && e->type() == QEvent::WindowActivate) {
         shell_.deliver([&] { shell_.desktop().userActivated(name_); });
-    else if (attached_ && e->type() == QEvent::WindowDeactivate &&
-             shell_.desktop().activeWindow() == name_)
+        shell_.activated(name_);
+    } else if (attached_ && e->type() == QEvent::WindowDeactivate &&
+               shell_.desktop().activeWindow() == name_)
         shell_.deliver([&] { shell_.desktop().userActivated(""); });
     return QWidget::event(e);
 }

@@ -51,7 +51,8 @@ xcb_atom_t intern(xcb_connection_t* c, const char* name) {
 
 struct Atoms {
     xcb_atom_t state, skipTaskbar, skipPager, name, utf8, motif, activeWindow, startupBegin,
-        startupMore, restack, supportingWm, windowType, typeUtility, typeToolbar;
+        startupMore, restack, supportingWm, windowType, typeUtility, typeToolbar, startupId,
+        supported;
 };
 
 // The program talks to one X server for its whole life.
@@ -69,7 +70,9 @@ const Atoms& atoms(xcb_connection_t* c) {
                          intern(c, "_NET_SUPPORTING_WM_CHECK"),
                          intern(c, "_NET_WM_WINDOW_TYPE"),
                          intern(c, "_NET_WM_WINDOW_TYPE_UTILITY"),
-                         intern(c, "_NET_WM_WINDOW_TYPE_TOOLBAR")};
+                         intern(c, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                         intern(c, "_NET_STARTUP_ID"),
+                         intern(c, "_NET_SUPPORTED")};
     return a;
 }
 
@@ -103,6 +106,15 @@ std::string windowManagerName(xcb_connection_t* c, xcb_window_t root) {
     if (!name) return {};
     return {static_cast<const char*>(xcb_get_property_value(name.get())),
             static_cast<std::size_t>(xcb_get_property_value_length(name.get()))};
+}
+
+// Whether the running window manager says it answers the request `request`.
+bool supports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t request) {
+    const Reply listed = property(c, root, atoms(c).supported, XCB_ATOM_ATOM, 1024);
+    if (!listed) return false;
+    const auto* first = static_cast<const xcb_atom_t*>(xcb_get_property_value(listed.get()));
+    const auto count = static_cast<std::size_t>(xcb_get_property_value_length(listed.get())) / 4;
+    return std::find(first, first + count, request) != first + count;
 }
 
 // The X server's time now: a property changed on a window of a connection of its own, whose
@@ -177,6 +189,15 @@ void activateForLaunch(QWidget* window, const std::string& startupId, const std:
     }
     const auto id = static_cast<xcb_window_t>(window->winId());
     const xcb_window_t root = rootOf(c, id);
+    // A window that is on the screen already takes the launch's id as a toolkit hands it to
+    // such a window: mutter then activates it with the time of the launch as its own startup
+    // sequence knows it, where it refuses a request to activate a window that did not start
+    // with that id. Under a Wayland session mutter keeps an activation token as a startup
+    // sequence too, by the same name.
+    const std::string sequence = startupId.empty() ? token : startupId;
+    if (!sequence.empty())
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atoms(c).startupId, atoms(c).utf8, 8,
+                            static_cast<std::uint32_t>(sequence.size()), sequence.data());
     xcb_timestamp_t time = launchTime(startupId);
     if (time == XCB_CURRENT_TIME) time = serverTime();
     // The window manager's request to activate a window, from the program itself (1).
@@ -189,6 +210,42 @@ void activateForLaunch(QWidget* window, const std::string& startupId, const std:
     m.data.data32[1] = time;
     sendToRoot(c, root, m);
     if (!startupId.empty()) endStartup(c, root, id, startupId);
+    xcb_flush(c);
+}
+
+void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active) {
+    xcb_connection_t* c = x11();
+    if (!c || !active) return;
+    const auto top = static_cast<xcb_window_t>(active->winId());
+    const xcb_window_t root = rootOf(c, top);
+    if (windowManager(c, root) == XCB_WINDOW_NONE) {
+        for (QWidget* w : backToFront)
+            w->raise();
+        return;
+    }
+    // xfwm4 answers no restack request, and takes a raise for a request to give the window the
+    // keys; it puts every window of the program in front as it activates one, after the raises
+    // the game made before the activation.
+    if (!supports(c, root, atoms(c).restack)) return;
+    // Each window just above the one before it, the first above the window made active, which
+    // the window manager has put in front: the game's own order, in front of every other
+    // program's window.
+    xcb_window_t below = top;
+    for (QWidget* w : backToFront) {
+        const auto id = static_cast<xcb_window_t>(w->winId());
+        if (id != below) {
+            xcb_client_message_event_t m{};
+            m.response_type = XCB_CLIENT_MESSAGE;
+            m.format = 32;
+            m.window = id;
+            m.type = atoms(c).restack;
+            m.data.data32[0] = 2;
+            m.data.data32[1] = below;
+            m.data.data32[2] = XCB_STACK_MODE_ABOVE;
+            sendToRoot(c, root, m);
+        }
+        below = id;
+    }
     xcb_flush(c);
 }
 
@@ -284,6 +341,10 @@ void activateForLaunch(QWidget* window, const std::string&, const std::string&) 
 }
 bool restackAbove(QWidget*, QWidget*) {
     return false;
+}
+void bringForward(const std::vector<QWidget*>& backToFront, QWidget*) {
+    for (QWidget* w : backToFront)
+        w->raise();
 }
 
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -42,5 +43,10 @@ void activateForLaunch(QWidget* window, const std::string& startupId, const std:
 // give the window the keys, it only restacks. False where that cannot be asked (no window
 // manager, no X11): the caller raises the window itself.
 bool restackAbove(QWidget* window, QWidget* sibling);
+
+// Once `active` has the keys after a launch: the program's windows, from the back to the front,
+// in front of every other program's window, in that order. Window managers that prevent focus
+// stealing put only the window they activate in front.
+void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active);
 
 } // namespace shell
