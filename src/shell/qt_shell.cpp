@@ -234,11 +234,18 @@ void QtShell::activated(std::string_view window) {
     if (frontFor_.empty() || window != frontFor_) return;
     frontFor_.clear();
     if (now() - frontAskedAt_ > answerWait) return;
-    std::vector<QWidget*> backToFront;
-    for (const model::WindowName& name : desktop_.stacking())
-        if (auto it = windows_.find(name.name);
-            it != windows_.end() && it->second && it->second->isVisible())
-            backToFront.push_back(it->second);
+    // In the game's order, except that the windows with a title bar stay in front of the main
+    // window, which the window manager put in front as it activated it: what they show is
+    // there to be read.
+    std::vector<QWidget*> backToFront, titled;
+    for (const model::WindowName& name : desktop_.stacking()) {
+        const auto it = windows_.find(name.name);
+        const model::Window* model = desktop_.windowNamed(name.name);
+        if (it == windows_.end() || !it->second || !it->second->isVisible() || !model) continue;
+        const bool read = name.name != main_ && model->design().frame != model::WindowFrame::None;
+        (read ? titled : backToFront).push_back(it->second);
+    }
+    backToFront.insert(backToFront.end(), titled.begin(), titled.end());
     bringForward(backToFront, widget(window));
 }
 

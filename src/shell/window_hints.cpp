@@ -223,17 +223,18 @@ void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active) {
             w->raise();
         return;
     }
-    // xfwm4 answers no restack request, and takes a raise for a request to give the window the
-    // keys; it puts every window of the program in front as it activates one, after the raises
-    // the game made before the activation.
-    if (!supports(c, root, atoms(c).restack)) return;
     // Each window just above the one before it, the first above the window made active, which
     // the window manager has put in front: the game's own order, in front of every other
-    // program's window.
+    // program's window. Where the window manager knows it, by the restack request pagers send;
+    // elsewhere (xfwm4) by the request to stack a window just above a sibling that a program
+    // sends for a window the window manager has framed. A raise alone would not do: xfwm4 takes
+    // it for a request to give the window the keys.
+    const bool restack = supports(c, root, atoms(c).restack);
     xcb_window_t below = top;
     for (QWidget* w : backToFront) {
         const auto id = static_cast<xcb_window_t>(w->winId());
-        if (id != below) {
+        if (id == below) continue;
+        if (restack) {
             xcb_client_message_event_t m{};
             m.response_type = XCB_CLIENT_MESSAGE;
             m.format = 32;
@@ -243,6 +244,18 @@ void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active) {
             m.data.data32[1] = below;
             m.data.data32[2] = XCB_STACK_MODE_ABOVE;
             sendToRoot(c, root, m);
+        } else {
+            xcb_configure_request_event_t r{};
+            r.response_type = XCB_CONFIGURE_REQUEST;
+            r.stack_mode = XCB_STACK_MODE_ABOVE;
+            r.parent = root;
+            r.window = id;
+            r.sibling = below;
+            r.value_mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+            xcb_send_event(c, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT |
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&r));
         }
         below = id;
     }
