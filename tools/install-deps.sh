@@ -29,6 +29,9 @@ test_packages=(
   dbus-daemon
   # the tests of minimised windows: a window manager that minimises every window on request
   xfwm4
+  # the launchers' test: a window manager that prevents focus stealing, and GLib's and GTK's
+  # launchers
+  mutter libglib2.0-bin libgtk-3-bin
   # the art script and the fuzzers
   python3 python3-pil clang libclang-rt-14-dev
   # the packaging check

@@ -96,7 +96,7 @@ start_xvfb() {
 }
 
 # Starts a window manager on the test's X server and waits until it manages windows:
-# start_window_manager NAME (openbox), or nothing for the bare X server.
+# start_window_manager NAME (openbox, xfwm4, mutter), or nothing for the bare X server.
 start_window_manager() {
   local name=${1:-} dir pid
   [ -n "$name" ] || return 0
@@ -110,6 +110,11 @@ start_window_manager() {
     xfwm4)
       env -u DBUS_SESSION_BUS_ADDRESS HOME=$dir XDG_CONFIG_HOME=$dir \
         dbus-run-session -- xfwm4 --sm-client-disable >"$dir/log" 2>&1 &
+      ;;
+    # mutter's X11 mode, as GNOME runs it: its settings in memory, nothing written to a home.
+    mutter)
+      GSETTINGS_BACKEND=memory HOME=$dir XDG_CONFIG_HOME=$dir mutter --replace --x11 --sm-disable \
+        >"$dir/log" 2>&1 &
       ;;
     *) fail "no window manager '$name' for the tests" ;;
   esac
