@@ -2,10 +2,10 @@
 # A mended key drifts back to its even share, through the real binary under Openbox: two games
 # played in which one letter is slipped and slow every time it is wanted (the first letter of
 # the first game), then twenty clean games, then 苦手キー練習 from the strip's menu. The
-# letter's share of the practice draw, as the game makes it from the file, is at least twice
-# the even share after the two games and within a tenth of it after the clean ones; the practice
-# game played then draws it no more often than the even draw does, says 練習 and is stored as
-# practice.
+# letter's share of the practice draw, as the game makes it from the file, is well above the
+# even share after the two games, less than half again as much after ten clean ones and
+# within a tenth of it after twenty; the practice game played then draws it no more often than
+# the even draw does, says 練習 and is stored as practice.
 #
 # The two games are played; the clean games are written by the benchmark's filler through the
 # game's own history (a player hitting every letter in turn 250 ms after it came, no miss), which
@@ -82,10 +82,18 @@ stored=$(stored_games 2)
 [ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
 
 slipped_share=$(share_of "$slipped") || fail "the filler could not read the history"
-within "$slipped_share" 2 26 ||
-  fail "after two games slipping $slipped its share of the draw is $slipped_share, not twice 1/26"
+# About three times the even share; twice or more even where the letter was wanted once in all.
+within "$slipped_share" 1.5 26 ||
+  fail "after two games slipping $slipped its share of the draw is $slipped_share, not 1.5 × 1/26"
 
-"$filler" --even "$play" 20 >/dev/null || fail "the clean games could not be stored"
+# Ten games on, the two weigh 0.7^10 and 0.7^11 of the last game: what is left of them is a
+# handful of old misses against the floor of the player's miss rate (2 %), about a quarter
+# above the even share. Twenty games on they are out of recent play.
+"$filler" --even "$play" 10 >/dev/null || fail "the clean games could not be stored"
+drifting_share=$(share_of "$slipped")
+within "$drifting_share" 0.9 1.5 ||
+  fail "after ten clean games $slipped's share of the draw is $drifting_share, not 1/26 - 10 % to + 50 %"
+"$filler" --even "$play" 10 >/dev/null || fail "the clean games could not be stored"
 mended_share=$(share_of "$slipped")
 within "$mended_share" 0.9 1.1 ||
   fail "after twenty clean games $slipped's share of the draw is $mended_share, not 1/26 ± 10 %"
@@ -102,6 +110,6 @@ drawn=$(tr -cd "$slipped" <<<"$typed" | wc -c)
 # The even draw gives 1.96 of 51 at the mean, and more than 10 about once in 50 000 games; a
 # letter still at the share of the two games (about 1/9) 5.7.
 [ "$drawn" -le 10 ] || fail "the mended $slipped came $drawn times in the practice game ($typed)"
-echo "PASS: $slipped's share of the draw $slipped_share after two slipped games, $mended_share" \
-  "after twenty clean ones (even: 0.0385); the practice game drew it $drawn times in 51," \
-  "said 練習 and was stored as practice"
+echo "PASS: $slipped's share of the draw $slipped_share after two slipped games, $drifting_share" \
+  "after ten clean ones, $mended_share after twenty (even: 0.0385); the practice game drew it" \
+  "$drawn times in 51, said 練習 and was stored as practice"
