@@ -79,7 +79,7 @@ choose_from_menu 苦手キー練習
 watched=$(/usr/bin/python3 "$here/watch_countdown.py" "$keyboard" "$main_window" "$play/pimlet.sqlite") ||
   fail "${watched#FAIL: }"
 read -r lit_s migrated_s still_s changes <<<"$watched"
-awk -v t="$lit_s" 'BEGIN { exit !(t >= 2.9) }' || fail "the first letter came $lit_s s after the start"
+awk -v t="$lit_s" 'BEGIN { exit !(t >= 3.4) }' || fail "the first letter came $lit_s s after the start"
 awk -v t="$still_s" 'BEGIN { exit !(t < 1.5) }' ||
   fail "the strip did not change for $still_s s during the countdown ($changes changes)"
 [ "$changes" -ge 3 ] || fail "the strip changed $changes times in the countdown"

@@ -4,7 +4,7 @@ picture, the keyboard window's lit keys and the user_version of the history's fi
 
 Usage: watch_countdown.py KEYBOARD_WINDOW_ID STRIP_WINDOW_ID HISTORY_FILE
 Prints, in seconds from its own start: the first letter lit (after the keys were dark), the
-version 2 first seen in the file or "none", and over the countdown's three seconds (3, 2, 1)
+version 2 first seen in the file or "none", and over the countdown's 3, 2 and 1
 the longest the strip went without a change of its picture and how many changes it showed.
 """
 import hashlib
@@ -14,7 +14,7 @@ import time
 
 from play_game import grab, lit_letters
 
-COUNTDOWN_S = 3.2  # 3, 2 and 1, a second each, and a moment for the last to be drawn
+COUNTDOWN_S = 3.6  # 3, 2 and 1 a second apart; the letters come at the fourth tick
 
 
 def version(path):
