@@ -486,9 +486,11 @@ void fillKeys(Window& w, const KeyFigures* s) {
     }
 }
 
-void fillNote(Window& w, const NoteFigures* s, std::string_view unreadable) {
+void fillNote(Window& w, const NoteFigures* s, std::string_view unreadable, bool reading) {
     std::string note;
-    if (!s)
+    if (!s && reading)
+        note = "記録を読んでいます…";
+    else if (!s)
         note = "記録を読めませんでした: " +
                (unreadable.empty() ? std::string("理由はわかりません") : std::string(unreadable));
     else if (s->movedAsideTo)
@@ -678,7 +680,7 @@ WindowDesign statisticsWindowDesign(StatisticsOpening opening) {
 }
 
 void fillStatistics(Window& w, const std::optional<Statistics>& figures,
-                    std::string_view unreadable) {
+                    std::string_view unreadable, bool reading) {
     const std::optional<Parts> parts =
         figures ? std::optional<Parts>(partsOf(*figures)) : std::nullopt;
     const Parts* p = parts ? &*parts : nullptr;
@@ -688,7 +690,7 @@ void fillStatistics(Window& w, const std::optional<Statistics>& figures,
     fillCharts(w, p ? &p->lastGames : nullptr);
     fillGames(w, p ? &p->lastGames : nullptr);
     fillKeys(w, p ? &p->keys : nullptr);
-    fillNote(w, p ? &p->note : nullptr, unreadable);
+    fillNote(w, p ? &p->note : nullptr, unreadable, reading);
 }
 
 std::string secondsText(double tenths) {
@@ -716,8 +718,10 @@ namespace {
 // again as soon as it answers, without being asked.
 void fillFromHistory(core::Pimlet& g) {
     const auto figures = g.sys.history.statistics();
-    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable());
-    g.timer(answerTimer).setEnabled(!figures && g.sys.history.readUnderway());
+    // A read still under way is slow, not failed: the window says it is reading.
+    const bool reading = !figures && g.sys.history.readUnderway();
+    fillStatistics(g.ui.window(window), figures, g.sys.history.whyUnreadable(), reading);
+    g.timer(answerTimer).setEnabled(reading);
 }
 
 } // namespace

@@ -118,9 +118,9 @@ void refreshStatistics(core::Pimlet& g);
 void startStatisticsProgram(core::Pimlet& g);
 
 // Puts the figures into the window; nullopt means the store could not be read, for the reason
-// given in one line.
+// given in one line, or, while `reading`, that its read has not answered yet.
 void fillStatistics(model::Window& w, const std::optional<services::Statistics>& figures,
-                    std::string_view unreadable = {});
+                    std::string_view unreadable = {}, bool reading = false);
 
 // The texts of the window: a time as seconds with one decimal ("5.1 秒"), the moment a game
 // was played in local time ("12/24 23:15").

@@ -209,6 +209,7 @@ TEST_F(StatisticsWindow, ASlowFirstReadFillsTheWindowAsSoonAsItAnswersWithoutBei
     history.unreadable = "記録の読み込みが 500 ミリ秒で終わりませんでした";
     open();
     EXPECT_EQ(figure(stats::totalGames), "-");
+    EXPECT_EQ(figure(stats::historyNote), "記録を読んでいます…") << "slow is not failed";
     const int reads = history.reads;
     advance(1000);
     EXPECT_EQ(history.reads, reads) << "no new read while the first has not answered";
