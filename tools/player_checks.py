@@ -7,9 +7,11 @@ keys and the mouse go to $INPUT_DISPLAY, which is the same display unless the co
 nested in an X server of its own (Weston), where the player's keys come from.
 
 Usage: player_checks.py GAME_PID PLAY_FOLDER [--name NAME] [--expect-name TEXT] [--binary PATH]
+                        [--entry DESKTOP_FILE]
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -207,21 +209,12 @@ def found_again(strip, keyboard, args):
     if not args.binary:
         report("started again, the game comes back", None, "no --binary given")
         return
-    other = subprocess.Popen(["xev", "-geometry", "300x200+60+60", "-name", "a terminal"],
-                             env=dict(os.environ, DISPLAY=GAME), stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+    cover = Cover()
     try:
-        terminal = find("a terminal", 5)
-        if not terminal:
-            report("started again, the game comes back", None, "xev did not open")
+        if not cover.window:
+            report("started again, the game comes back", None, "no terminal opened")
             return
-        time.sleep(1.0)
-        tx, ty, tw, th = geometry(terminal)
-        click(tx + tw // 2, ty + th // 2)
-        if focused() != "a terminal":
-            run(["xdotool", "windowactivate", terminal])
-            time.sleep(0.5)
-        key("a")  # the player types in the other program just before starting the game
+        cover.take_keys()
         minimised = [n for n, w in (("keyboard", keyboard), ("strip", strip)) if minimise(w)]
         begun = time.monotonic()
         again = subprocess.run([args.binary], cwd=args.play, capture_output=True, text=True,
@@ -229,16 +222,103 @@ def found_again(strip, keyboard, args):
         took = time.monotonic() - begun
         time.sleep(1.0)
         back = [n for n, w in (("keyboard", keyboard), ("strip", strip)) if shown(w)]
-        report("started again, the game comes back",
-               again.returncode == 0 and len(back) == 2 and focused() == "Form1",
+        behind = cover.behind(args.pid)
+        report("started again, the game comes back in front of the terminal",
+               again.returncode == 0 and len(back) == 2 and focused() == "Form1" and not behind,
                f"second start ended with {again.returncode} after {took:.2f} s; minimised before: "
                f"{', '.join(minimised) or 'none'}; shown after: {', '.join(back) or 'none'}; "
-               f"focus on {focused()}" + (f"; it said: {again.stderr.strip()}"
-                                          if again.stderr.strip() else ""))
+               f"behind the terminal: {', '.join(behind) or 'none'}; focus on {focused()}" +
+               (f"; it said: {again.stderr.strip()}" if again.stderr.strip() else ""))
+        launched_again(cover, args)
     finally:
-        other.terminate()
-        other.wait()
+        cover.close()
+
+
+class Cover:
+    """A terminal over the whole screen (xterm, or xev where there is none), with the keys."""
+
+    def __init__(self):
+        width, height = [int(v) for v in run(["xdotool", "getdisplaygeometry"]).split()]
+        if shutil.which("xterm"):
+            # The characters of xterm's stock font are 6 x 13 pixels.
+            command = ["xterm", "-title", "a terminal", "-geometry",
+                       f"{width // 6}x{height // 13}+0+0"]
+        else:
+            command = ["xev", "-name", "a terminal", "-geometry", f"{width}x{height}+0+0"]
+        self.process = subprocess.Popen(command, env=dict(os.environ, DISPLAY=GAME),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = find("a terminal", 5)
+        time.sleep(1.0)
+
+    def take_keys(self):
+        """The player clicks into the terminal and types in it, just before the launch."""
+        tx, ty, tw, th = geometry(self.window)
+        click(tx + tw // 2, ty + th // 2)
+        if focused() != "a terminal":
+            run(["xdotool", "windowactivate", self.window])
+            time.sleep(0.5)
+        key("a")
+
+    def behind(self, pid):
+        """The titles of the game's windows on the screen that the terminal covers."""
+        order = stacking()
+        at = order.index(int(self.window)) if int(self.window) in order else len(order)
+        ids = run(["xdotool", "search", "--onlyvisible", "--pid", pid]).split()
+        return [run(["xdotool", "getwindowname", w]) or w for w in ids
+                if int(w) in order and order.index(int(w)) < at]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait()
         time.sleep(0.5)
+
+
+def launched_again(cover, args):
+    """The desktop's own launcher started on the desktop entry while the game runs: the game in
+    front of the terminal, the keys on the strip. The screen then goes to $PIMLET_TRY_LAUNCH_SHOT
+    where that is set (and the desktop has an X root to take it from)."""
+    try:
+        launched(cover, args)
+    finally:
+        if os.environ.get("PIMLET_TRY_LAUNCH_SHOT"):
+            run(["import", "-window", "root", os.environ["PIMLET_TRY_LAUNCH_SHOT"]], display=INPUT)
+
+
+def launched(cover, args):
+    check = "the desktop's launcher leads back, in front of the terminal"
+    if not args.entry:
+        report(check, None, "no desktop entry installed")
+        return
+    desktop = os.environ.get("PIMLET_TRY_DESKTOP", "")
+    if desktop == "gnome-shell":
+        # The shell's own search, as the player uses it: Super, the name, Enter.
+        cover.take_keys()
+        run(["xdotool", "key", "super"], display=INPUT)
+        time.sleep(1.5)
+        type_text("Pimlet")
+        time.sleep(2.0)
+        run(["xdotool", "key", "Return"], display=INPUT)
+        time.sleep(2.5)
+        behind = cover.behind(args.pid)
+        report(check, focused() == "Form1" and not behind,
+               "Super, \"Pimlet\", Enter in the shell's search; behind the terminal: "
+               f"{', '.join(behind) or 'none'}; focus on {focused()}")
+        return
+    if shutil.which("kioclient5") and desktop.startswith("kwin"):
+        launcher = ["kioclient5", "exec", args.entry]
+    elif shutil.which("gtk-launch"):
+        launcher = ["gtk-launch", os.path.basename(args.entry)]
+    else:
+        launcher = ["gio", "launch", args.entry]
+    cover.take_keys()
+    done = subprocess.run(launcher, capture_output=True, text=True, timeout=20)
+    time.sleep(1.5)
+    behind = cover.behind(args.pid)
+    shown_ids = run(["xdotool", "search", "--onlyvisible", "--pid", args.pid]).split()
+    report(check, done.returncode == 0 and focused() == "Form1" and not behind,
+           f"{' '.join(launcher[:2])} ended with {done.returncode}; {len(shown_ids)} windows of "
+           f"the game shown, behind the terminal: {', '.join(behind) or 'none'}; "
+           f"focus on {focused()}")
 
 
 def main():
@@ -248,6 +328,8 @@ def main():
     parser.add_argument("--name", default="Tester")
     parser.add_argument("--expect-name", default=None)
     parser.add_argument("--binary", default=None, help="the game, started again to hand over")
+    parser.add_argument("--entry", default=None,
+                        help="the game's desktop entry as installed, for the desktop's launcher")
     args = parser.parse_args()
 
     strip = find("Form1", 10)
@@ -379,7 +461,7 @@ def main():
     key("F1")
     time.sleep(4.3)
     try:
-        typed = play_game.play(keyboard, 51, press=lambda letter: run(
+        typed = play_game.play(keyboard, strip, 51, press=lambda letter: run(
             ["xdotool", "key", letter], display=INPUT, check=True))
     except (RuntimeError, subprocess.CalledProcessError) as e:
         report("a whole game with the name entry", False, f"the strip did not take keys: {e}")

@@ -7,10 +7,13 @@
 # Usage: tools/try-desktop.sh DESKTOP [--im ibus|fcitx5] [BINARY]
 #   DESKTOP: bare openbox xfwm4 mutter-x11 mutter-wayland kwin-x11 kwin-wayland weston
 #            wayland-native (the game as a Wayland client of Weston; looked at by picture only)
+#            gnome-shell (GNOME Shell's Wayland session nested in a window, the game on its
+#            Xwayland; its own search starts the game again)
 #   --im: a Japanese input method (Mozc) switched on for the game; the name typed in romaji
 #         ("tesuto") and Enter must arrive as てすと in the ranking, the letters of the game
 #         plainly. Mozc's server does not run as root: run such a trial as an ordinary user.
-# The screen at the end is saved as try-DESKTOP.png in the current folder, the desktop's and
+# The screen at the end is saved as try-DESKTOP.png in the current folder (and the one just after
+# the desktop's launcher led back as try-DESKTOP-launcher.png), the desktop's and
 # the input method's messages as try-DESKTOP.log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,12 +31,28 @@ binary=$(realpath "${1:-$root/build/default/src/pimlet}")
 shot=$PWD/try-$desktop${im:+-$im}.png
 
 # A home, runtime and configuration of the trial's own: the player's settings and sessions stay
-# untouched, and every desktop starts from its stock configuration.
-session=$(mktemp -d)
-at_exit "rm -rf '$session'"
+# untouched, and every desktop starts from its stock configuration. The part inside the
+# session bus keeps the one the bus was started for.
+if [ "${PIMLET_TRY_INSIDE:-}" != 1 ]; then
+  session=$(mktemp -d)
+  at_exit "rm -rf '$session'"
+  export PIMLET_TRY_SESSION=$session
+else
+  session=$PIMLET_TRY_SESSION
+fi
 export HOME=$session/home XDG_RUNTIME_DIR=$session/run XDG_CONFIG_HOME=$session/home/.config
+export XDG_DATA_HOME=$HOME/.local/share
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 chmod 700 "$XDG_RUNTIME_DIR"
+# The game installed for the trial's home, as a package installs it for the desktop's menu: its
+# desktop entry, and the session bus's service file (read when the bus starts).
+entry=$XDG_DATA_HOME/applications/org.pimlet.Pimlet.desktop
+if [ "${PIMLET_TRY_INSIDE:-}" != 1 ]; then
+  mkdir -p "$XDG_DATA_HOME"/{applications,dbus-1/services,pimlet}
+  sed "s|^Exec=pimlet|Exec=$binary|" "$root/packaging/org.pimlet.Pimlet.desktop" >"$entry"
+  sed "s|@program@|$binary|" "$root/packaging/org.pimlet.Pimlet.service.in" \
+    >"$XDG_DATA_HOME/dbus-1/services/org.pimlet.Pimlet.service"
+fi
 # Mozc's server outlives the input method that started it: it ends with the trial's home.
 end_mozc() {
   local pid
@@ -68,7 +87,7 @@ if [ "${PIMLET_TRY_INSIDE:-}" != 1 ]; then
     bare | openbox | xfwm4 | mutter-x11 | kwin-x11)
       start_x_server -screen 0 1600x1200x24
       ;;
-    weston | wayland-native)
+    weston | wayland-native | gnome-shell)
       start_x_server -screen 0 1600x1200x24
       export INPUT_DISPLAY=$DISPLAY
       ;;
@@ -123,6 +142,31 @@ case $desktop in
     number=$(wait_for_line "$session/display" ':[0-9]+' 30) || fail "kwin started no Xwayland: $(tail "$log")"
     export DISPLAY=$number WAYLAND_DISPLAY=wayland-pimlet
     ;;
+  gnome-shell)
+    # GNOME Shell's Wayland session nested in a window of the outer X server, the game on its
+    # Xwayland: the shell's own search, app grid and launching, under its focus-stealing
+    # prevention. A system bus of the trial's own answers what the shell asks of one.
+    dbus-daemon --session --address="unix:path=$session/system-bus" --fork \
+      --print-pid >"$session/system-bus.pid"
+    at_exit "kill $(cat "$session/system-bus.pid")"
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$session/system-bus
+    # No welcome tour over the first screen.
+    gsettings set org.gnome.shell welcome-dialog-last-shown-version 999 2>/dev/null || true
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1200 gnome-shell --nested --wayland >"$log" 2>&1 &
+    at_exit "kill $!"
+    number=$(wait_for_line "$log" 'Using public X11 display :[0-9]+' 60) ||
+      fail "GNOME Shell started no Xwayland: $(tail "$log")"
+    wait_for_line "$log" 'GNOME Shell started' 60 >/dev/null || fail "GNOME Shell did not start: $(tail "$log")"
+    export DISPLAY=${number##* } WAYLAND_DISPLAY=wayland-0
+    XAUTHORITY=$(ls "$XDG_RUNTIME_DIR"/.mutter-Xwaylandauth.* | head -n 1)
+    export XAUTHORITY
+    # The player's keys go to the shell's window; the shell starts in its overview, which the
+    # player leaves.
+    outer=$(DISPLAY=$INPUT_DISPLAY xwininfo -root -children | awk '/"gnome-shell"/ {print $1}')
+    [ -n "$outer" ] || fail "GNOME Shell opened no window"
+    DISPLAY=$INPUT_DISPLAY xdotool windowfocus "$outer" && sleep 1 &&
+      DISPLAY=$INPUT_DISPLAY xdotool key Escape
+    ;;
   weston | wayland-native)
     weston --backend=x11-backend.so --width=1600 --height=1200 --socket=wayland-pimlet \
       --xwayland --log="$log" >/dev/null 2>&1 &
@@ -136,6 +180,10 @@ case $desktop in
     ;;
 esac
 own_display=$DISPLAY
+# A game the bus starts for a launcher finds the desktop's display, as a session tells its bus.
+dbus-update-activation-environment DISPLAY ${XAUTHORITY:+XAUTHORITY} ${WAYLAND_DISPLAY:+WAYLAND_DISPLAY} \
+  2>/dev/null || true
+export PIMLET_TRY_DESKTOP=$desktop
 sleep 1
 
 name=Tester
@@ -190,7 +238,9 @@ case $im in
 esac
 
 echo "== $desktop${im:+ with $im}: game on $DISPLAY${WAYLAND_DISPLAY:+ (Wayland $WAYLAND_DISPLAY)}"
-play=$session/play
+# The game in its data folder, started in the home as the desktop's menu starts it: the
+# desktop's launchers reach that game.
+play=$XDG_DATA_HOME/pimlet
 mkdir -p "$play"
 cp "$root"/assets/pic*.gif "$play/"
 if [ "$desktop" = wayland-native ]; then
@@ -198,7 +248,7 @@ if [ "$desktop" = wayland-native ]; then
 else
   export QT_QPA_PLATFORM=xcb
 fi
-(cd "$play" && exec "$binary" >"$session/game.log" 2>&1) &
+(cd "$HOME" && exec "$binary" >"$session/game.log" 2>&1) &
 game_pid=$!
 at_exit "kill $game_pid"
 
@@ -215,8 +265,12 @@ if [ "$desktop" = wayland-native ]; then
   DISPLAY=$INPUT_DISPLAY import -window root "$shot"
   echo "pictures: ${shot%.png}-start.png ${shot%.png}-f7-f6.png $shot"
 else
+  case $desktop in
+    mutter-wayland | kwin-wayland) ;;
+    *) export PIMLET_TRY_LAUNCH_SHOT=${shot%.png}-launcher.png ;;
+  esac
   /usr/bin/python3 "$root/tools/player_checks.py" "$game_pid" "$play" --name "$name" "${expect[@]}" \
-    --binary "$binary" ||
+    --binary "$binary" --entry "$entry" ||
     status=$?
   # A rootless Xwayland has no picture of its root: only desktops on an Xvfb give one.
   DISPLAY=${INPUT_DISPLAY:-$DISPLAY} import -window root "$shot" 2>/dev/null || true
@@ -230,6 +284,7 @@ case $desktop in
       openbox) openbox --version | head -n 1 ;;
       xfwm4) xfwm4 --version | head -n 1 ;;
       mutter*) mutter --version | head -n 1 ;;
+      gnome-shell) gnome-shell --version | head -n 1 ;;
       kwin-x11) kwin_x11 --version 2>/dev/null | head -n 1 ;;
       kwin-wayland) "$session/kwin_wayland" --version 2>/dev/null | head -n 1 ;;
       weston | wayland-native) weston --version | head -n 1 ;;
