@@ -355,10 +355,8 @@ void activateForLaunch(QWidget* window, const std::string&, const std::string&) 
 bool restackAbove(QWidget*, QWidget*) {
     return false;
 }
-void bringForward(const std::vector<QWidget*>& backToFront, QWidget*) {
-    for (QWidget* w : backToFront)
-        w->raise();
-}
+// Only X11 window managers are asked: elsewhere the windows stay as the platform stacks them.
+void bringForward(const std::vector<QWidget*>&, QWidget*) {}
 
 #endif
 

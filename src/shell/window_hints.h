@@ -46,7 +46,7 @@ bool restackAbove(QWidget* window, QWidget* sibling);
 
 // Once `active` has the keys after a launch: the program's windows, from the back to the front,
 // in front of every other program's window, in that order. Window managers that prevent focus
-// stealing put only the window they activate in front.
+// stealing put only the window they activate in front. On X11 only.
 void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active);
 
 } // namespace shell
