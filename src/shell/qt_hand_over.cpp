@@ -8,10 +8,10 @@
 #include <QThread>
 
 #include <memory>
+#include <utility>
 
 #ifdef _WIN32
-#include <QLocalServer>
-#include <QLocalSocket>
+#include "shell/windows_local_pipe.h"
 
 #include <windows.h>
 #else
@@ -133,9 +133,7 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
     busName_ = dataFolder ? QString::fromLatin1(desktopId)
                           : QStringLiteral("%1.Folder_%2").arg(QLatin1String(desktopId), mark);
 #ifdef _WIN32
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) runtime = QDir::tempPath();
-    socketPath_ = QDir(runtime).filePath(QStringLiteral("pimlet-%1").arg(mark));
+    socketPath_ = windowsHandOverName(mark);
 #else
     const QString name = QStringLiteral("pimlet-%1").arg(mark);
     if (const QString claims = claimsFolder(name); !claims.isEmpty())
@@ -145,7 +143,7 @@ QtHandOver::QtHandOver(const std::filesystem::path& folder, bool dataFolder,
 
 QtHandOver::~QtHandOver() {
 #ifdef _WIN32
-    if (server_) server_->close();
+    delete server_;
     if (mutex_) CloseHandle(mutex_);
 #endif
 }
@@ -249,14 +247,11 @@ bool QtHandOver::claimSocket() {
     // A named mutex, which Windows ends with the copy however it ends: a lock file left by a
     // copy that was killed would name a process number that Windows soon gives to another
     // program, even to the next copy of the game, and stay taken.
-    const std::wstring name = L"Local\\" + QFileInfo(socketPath_).fileName().toStdWString();
-    const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return false;
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);
-        return false;
+    if (const std::string why = claimWindowsMutex(socketPath_, &mutex_); !why.empty()) {
+        diagnostics_.warn("the claim of this game folder cannot be made: " + why);
+        return true;
     }
-    mutex_ = mutex;
+    if (!mutex_) return false; // another copy's
 #else
     if (socketPath_.isEmpty()) {
         diagnostics_.warn("no folder of the user's alone holds the claim of this game folder: a "
@@ -291,49 +286,16 @@ void QtHandOver::letGo() {
 #ifdef _WIN32
 
 std::string QtHandOver::listenOnSocket() {
-    server_ = new QLocalServer(this);
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath_)) return server_->errorString().toStdString();
-    connect(server_, &QLocalServer::newConnection, this, &QtHandOver::answer);
-    return {};
-}
-
-void QtHandOver::answer() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        auto text = std::make_shared<QByteArray>();
-        auto take = [this, socket, text] {
-            *text += socket->readAll();
-            if (!text->contains("\n\n")) {
-                // A launch is a few short lines: anything longer is nothing of ours.
-                if (text->size() > 4096) socket->abort();
-                return;
-            }
-            socket->write("ok\n");
-            socket->flush();
-            socket->disconnectFromServer();
-            arrive(decode(text->left(text->indexOf("\n\n"))));
-            text->clear();
-        };
-        connect(socket, &QLocalSocket::readyRead, this, take);
-        // The pipe may have read the whole launch before the connection was handed out: no
-        // readyRead comes for what is already there.
-        if (socket->bytesAvailable() > 0) take();
-    }
+    server_ = new WindowsPipeServer([this](const QByteArray& text) { arrive(decode(text)); }, this);
+    return server_->listen(socketPath_);
 }
 
 bool QtHandOver::overSocket(const services::Launch& launch) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(answerWait)) return false;
-    socket.write(encode(launch));
-    if (!socket.waitForBytesWritten(answerWait)) return false;
-    QByteArray reply;
-    while (!reply.contains('\n') && socket.waitForReadyRead(answerWait))
-        reply += socket.readAll();
-    // The answer can come with the end of the connection, read but not yet taken.
-    reply += socket.readAll();
-    return reply.startsWith("ok\n");
+    const std::string why = sendToPipeServer(socketPath_, encode(launch), answerWait);
+    // Told once: the start asks again until its wait is over.
+    if (why.find("another user") != std::string::npos && !std::exchange(strangerTold_, true))
+        diagnostics_.warn("the folder's pipe is not this game's: " + why);
+    return why.empty();
 }
 
 #else

@@ -9,12 +9,11 @@
 #include <filesystem>
 #include <memory>
 
-class QLocalServer;
-
 namespace shell {
 
 class PosixFolderLock;
 class PosixLocalServer;
+class WindowsPipeServer;
 
 // One claim per game folder, with a session bus or without: a lock file in a folder of the
 // user's alone (the runtime folder when it is the user's and closed to others, else one of the
@@ -53,9 +52,9 @@ private:
     QString busName_;
     QString socketPath_;
 #ifdef _WIN32
-    void answer();
     void* mutex_ = nullptr; // the folder's, held while this copy runs
-    QLocalServer* server_ = nullptr;
+    WindowsPipeServer* server_ = nullptr;
+    bool strangerTold_ = false;
 #else
     std::unique_ptr<PosixFolderLock> lock_;
     PosixLocalServer* server_ = nullptr; // removes its socket file when this copy ends
