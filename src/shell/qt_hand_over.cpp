@@ -89,7 +89,7 @@ QString claimsFolder(const QString& socketName) {
             if (cache.isEmpty() || !QDir().mkpath(cache)) break;
             choices.push_back({QDir(cache).filePath(mine), true});
         }
-        const QString found = privateFolder({choices[i]});
+        QString found = privateFolder({choices[i]});
         if (found.isEmpty()) continue;
         if (socketPathFits(QDir(found).filePath(socketName))) return found;
         if (first.isEmpty()) first = found;

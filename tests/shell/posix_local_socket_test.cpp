@@ -361,7 +361,7 @@ TEST_F(LocalSocketTest, ASocketOfAnotherUserIsNotToldTheLaunch) {
     ::mkdir(name(theirs), 0755);
     ASSERT_EQ(::chown(name(theirs), other->uid, other->gid), 0);
     ::chmod(name(dir.path()), 0755);
-    const QString planted = theirs + "/pimlet-planted";
+    QString planted = theirs + "/pimlet-planted";
     const struct {
         const char* what;
         std::function<QString()> target; // where the later start looks, once it listens
