@@ -37,6 +37,8 @@ sed "s|@program@|$binary|" "$source_dir/packaging/org.pimlet.Pimlet.service.in" 
   >"$XDG_DATA_HOME/dbus-1/services/org.pimlet.Pimlet.service"
 
 start_x_server
+# GTK's launcher would start the accessibility bus on the test's session bus, which outlives it.
+export NO_AT_BRIDGE=1 GTK_A11Y=none
 # The session bus, started with the display known, as the desktop's is: a game it starts finds
 # the X server, and starts in the home, as under a desktop.
 (cd "$HOME" && exec dbus-daemon --session --nofork --address="unix:path=$session/bus" \
