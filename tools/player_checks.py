@@ -311,7 +311,9 @@ def launched(cover, args):
     else:
         launcher = ["gio", "launch", args.entry]
     cover.take_keys()
-    done = subprocess.run(launcher, capture_output=True, text=True, timeout=20)
+    # GTK's launcher would start the accessibility bus, which outlives the trial's session bus.
+    done = subprocess.run(launcher, capture_output=True, text=True, timeout=20,
+                          env=dict(os.environ, NO_AT_BRIDGE="1", GTK_A11Y="none"))
     time.sleep(1.5)
     behind = cover.behind(args.pid)
     shown_ids = run(["xdotool", "search", "--onlyvisible", "--pid", args.pid]).split()
