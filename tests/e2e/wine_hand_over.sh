@@ -3,7 +3,7 @@
 # who lost the game behind another program would: before each start another program or the
 # keyboard window has the keys. Every later start must hand over through the folder's pipe and
 # end at once, with status 0 and not a word, leaving one strip on the screen, and the keys must
-# come back to the strip, which then answers F6 (the picture window shown, then hidden again).
+# come back to the strip, which then answers F6 (the picture window shown, or hidden again).
 #   wine_hand_over.sh ZIP WINEPREFIX COUNT [WINDOW_MANAGER]   (openbox unless named; none: bare)
 source "$(dirname "$0")/lib.sh"
 zip=$1 count=${3:-} window_manager=${4:-openbox}
@@ -49,7 +49,19 @@ give_keys() {
   has_keys "$1" || fail "$2 did not take the keys: they are on $(focus)"
 }
 strips() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
-picture_shown() { xdotool search --onlyvisible --name '^Dialog7$|^ピクチャ' >/dev/null 2>&1; }
+# The game's windows on the screen besides the strip and the keyboard: the picture window.
+pictures() {
+  xdotool search --onlyvisible --class '^pimlet\.exe$' 2>/dev/null |
+    grep -cvx -e "$main_window" -e "$keyboard" || true
+}
+# F6 on the strip shows the picture window or hides it again: the strip answers a key.
+strip_answers() {
+  local before
+  before=$(pictures)
+  xdotool key F6
+  for _ in $(seq 100); do [ "$(pictures)" -ne "$before" ] && return 0; sleep 0.05; done
+  fail "$1: the strip did not answer F6 ($before picture windows before, $(pictures) after)"
+}
 
 give_keys "$main_window" "the strip"
 xdotool key F7
@@ -73,5 +85,6 @@ for i in $(seq "$count"); do
   [ "$(strips)" -eq 1 ] || fail "start $i of $count left $(strips) strips on the screen"
   has_keys "$main_window" ||
     fail "after start $i of $count the keys are on $(xdotool getwindowname "$(focus)" 2>/dev/null || focus), not on the strip"
+  strip_answers "after start $i of $count"
 done
 echo "PASS: $count later starts handed over in $((SECONDS - begun)) s, the keys back on the strip"
