@@ -481,6 +481,11 @@ TEST_F(LocalSocketTest, AFloodOfIdleConnectionsNeitherKeepsALaunchOutNorStays) {
 }
 
 TEST_F(LocalSocketTest, NoDescriptorLeftWaitsInsteadOfSpinning) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime needs descriptors of its own for its checks (a pipe to probe
+    // memory), which the full table below denies it: it then reports faults that are none.
+    GTEST_SKIP() << "a full descriptor table leaves the sanitizers' own checks none";
+#endif
     const struct {
         const char* what;
         bool idleConnection; // one the server may give up for the launch
