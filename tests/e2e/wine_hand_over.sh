@@ -39,14 +39,18 @@ has_keys() {
   for _ in $(seq 100); do [ "$(focus)" = "$1" ] && return 0; sleep 0.05; done
   return 1
 }
-# Wine takes the focus when the window manager activates the window, and a moment later.
+# Wine takes the focus when the window manager activates the window, and a moment later. A
+# window shown just now may not be the window manager's yet: it is asked again each second.
 give_keys() {
-  if [ "$window_manager" = none ]; then
-    xdotool windowfocus "$1"
-  else
-    xdotool windowactivate --sync "$1" 2>/dev/null || true
-  fi
-  has_keys "$1" || fail "$2 did not take the keys: they are on $(focus)"
+  for _ in $(seq 10); do
+    if [ "$window_manager" = none ]; then
+      xdotool windowfocus "$1" 2>/dev/null || true
+    else
+      xdotool windowactivate "$1" 2>/dev/null || true
+    fi
+    for _ in $(seq 20); do [ "$(focus)" = "$1" ] && return 0; sleep 0.05; done
+  done
+  fail "$2 did not take the keys: they are on $(focus)"
 }
 strips() { xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | wc -l; }
 # The game's windows on the screen besides the strip and the keyboard: the picture window.
