@@ -39,47 +39,6 @@ public:
     void warn(const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
 };
 
-// The statements of the first schema, to the letter: the game takes a file for its own only
-// when every object's SQL is the one its version made.
-constexpr const char* firstSchema = R"sql(
-        CREATE TABLE games (
-            id INTEGER PRIMARY KEY,
-            played_at INTEGER NOT NULL,
-            tenths INTEGER NOT NULL CHECK (tenths >= 0),
-            misses INTEGER NOT NULL,
-            max_combo INTEGER NOT NULL,
-            -- The best time up to and with this game, set as the game is stored: the chart's
-            -- line is then one plain read of the games in order.
-            best_so_far INTEGER NOT NULL
-        );
-        CREATE TABLE keystrokes (
-            game INTEGER NOT NULL REFERENCES games (id),
-            seq INTEGER NOT NULL,
-            wanted TEXT NOT NULL CHECK (length(wanted) = 1 AND wanted BETWEEN 'a' AND 'z'),
-            typed TEXT NOT NULL,
-            hit INTEGER NOT NULL CHECK (hit IN (0, 1)),
-            ms INTEGER NOT NULL CHECK (ms >= 0),
-            PRIMARY KEY (game, seq)
-        ) WITHOUT ROWID;
-        -- The medians per letter read this index alone, from the middle of each letter's hits.
-        CREATE INDEX keystrokes_by_letter ON keystrokes (wanted, hit, ms);
-        -- The slips are the few misses among many hits; with hit in it the index alone answers.
-        CREATE INDEX keystrokes_slips ON keystrokes (wanted, typed, hit) WHERE hit = 0;
-        -- What each letter was wanted and missed, kept up to date with every key stored: the
-        -- counts come from 26 rows instead of every key of every game.
-        CREATE TABLE letter_totals (
-            wanted TEXT PRIMARY KEY,
-            keystrokes INTEGER NOT NULL,
-            misses INTEGER NOT NULL
-        ) WITHOUT ROWID;
-        CREATE TRIGGER keystrokes_counted AFTER INSERT ON keystrokes BEGIN
-            INSERT INTO letter_totals (wanted, keystrokes, misses)
-                VALUES (NEW.wanted, 1, 1 - NEW.hit)
-                ON CONFLICT (wanted) DO UPDATE
-                SET keystrokes = keystrokes + 1, misses = misses + 1 - NEW.hit;
-        END;
-)sql";
-
 bool exec(sqlite3* db, const char* sql) {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
     std::fprintf(stderr, "%s\n", sqlite3_errmsg(db));
@@ -99,7 +58,7 @@ int writeFirstSchema(const std::filesystem::path& file, int count, std::uint64_t
     if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) return 1;
     std::vector<std::string> later;
     bool ok = exec(db, "PRAGMA journal_mode = OFF") && exec(db, "PRAGMA synchronous = OFF") &&
-              exec(db, "BEGIN") && exec(db, firstSchema);
+              exec(db, "BEGIN") && exec(db, services::historySchemaStep(1));
     sqlite3_stmt* s = nullptr;
     ok = ok && sqlite3_prepare_v2(db,
                                   "SELECT name, sql FROM sqlite_schema WHERE type IN "

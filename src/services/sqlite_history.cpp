@@ -405,6 +405,12 @@ std::string columnText(sqlite3_stmt* s, int column) {
 
 } // namespace
 
+const char* historySchemaStep(int version) {
+    for (const Migration& m : migrations)
+        if (m.to == version) return m.sql;
+    return "";
+}
+
 struct SqliteHistory::Connection {
     ~Connection() {
         // The statements go first: a connection with a live statement does not close.

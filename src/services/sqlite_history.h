@@ -89,6 +89,11 @@ private:
     bool warned_ = false;
 };
 
+// The statements that bring a history from the version before `version` up to it, as the game
+// runs them; empty for a version it does not know. For tools that make files of an older
+// version, as a player's file of that version would be.
+const char* historySchemaStep(int version);
+
 // The database's file name, beside the ranking file.
 inline const std::string historyFileName = "pimlet.sqlite";
 
