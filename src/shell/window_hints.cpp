@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,18 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t root, const xcb_client_message
                    reinterpret_cast<const char*>(&m));
 }
 
+// A request to the window manager about `window`, with the 32-bit data EWMH gives it.
+void askWindowManager(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
+                      const std::array<std::uint32_t, 3>& data) {
+    xcb_client_message_event_t m{};
+    m.response_type = XCB_CLIENT_MESSAGE;
+    m.format = 32;
+    m.window = window;
+    m.type = type;
+    std::copy(data.begin(), data.end(), m.data.data32);
+    sendToRoot(c, root, m);
+}
+
 // The startup notification's end: "remove: ID=..." in pieces of 20 bytes.
 void endStartup(xcb_connection_t* c, xcb_window_t root, xcb_window_t from, const std::string& id) {
     std::string text = "remove: ID=\"";
@@ -201,14 +214,7 @@ void activateForLaunch(QWidget* window, const std::string& startupId, const std:
     xcb_timestamp_t time = launchTime(startupId);
     if (time == XCB_CURRENT_TIME) time = serverTime();
     // The window manager's request to activate a window, from the program itself (1).
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = id;
-    m.type = atoms(c).activeWindow;
-    m.data.data32[0] = 1;
-    m.data.data32[1] = time;
-    sendToRoot(c, root, m);
+    askWindowManager(c, root, id, atoms(c).activeWindow, {1, time, 0});
     if (!startupId.empty()) endStartup(c, root, id, startupId);
     xcb_flush(c);
 }
@@ -235,15 +241,7 @@ void bringForward(const std::vector<QWidget*>& backToFront, QWidget* active) {
         const auto id = static_cast<xcb_window_t>(w->winId());
         if (id == below) continue;
         if (restack) {
-            xcb_client_message_event_t m{};
-            m.response_type = XCB_CLIENT_MESSAGE;
-            m.format = 32;
-            m.window = id;
-            m.type = atoms(c).restack;
-            m.data.data32[0] = 2;
-            m.data.data32[1] = below;
-            m.data.data32[2] = XCB_STACK_MODE_ABOVE;
-            sendToRoot(c, root, m);
+            askWindowManager(c, root, id, atoms(c).restack, {2, below, XCB_STACK_MODE_ABOVE});
         } else {
             xcb_configure_request_event_t r{};
             r.response_type = XCB_CONFIGURE_REQUEST;
@@ -268,15 +266,9 @@ bool restackAbove(QWidget* window, QWidget* sibling) {
     const auto id = static_cast<xcb_window_t>(window->winId());
     // Only a window manager answers the request: without one the window is raised plainly.
     if (windowManager(c, rootOf(c, id)) == XCB_WINDOW_NONE) return false;
-    xcb_client_message_event_t m{};
-    m.response_type = XCB_CLIENT_MESSAGE;
-    m.format = 32;
-    m.window = id;
-    m.type = atoms(c).restack;
-    m.data.data32[0] = 2; // as a pager asks: some window managers take it from no other
-    m.data.data32[1] = static_cast<std::uint32_t>(sibling->winId());
-    m.data.data32[2] = XCB_STACK_MODE_ABOVE;
-    sendToRoot(c, rootOf(c, id), m);
+    // As a pager asks: some window managers take it from no other.
+    askWindowManager(c, rootOf(c, id), id, atoms(c).restack,
+                     {2, static_cast<std::uint32_t>(sibling->winId()), XCB_STACK_MODE_ABOVE});
     xcb_flush(c);
     return true;
 }
