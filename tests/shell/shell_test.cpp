@@ -85,13 +85,14 @@ TEST_F(Shell, WorkForAfterTheNextFrameWaitsForItsPaintOrAFewMilliseconds) {
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     ASSERT_EQ(order, (std::vector<std::string>{"paint", "after"}));
 
-    // Nothing to paint: the work still runs, soon.
+    // Nothing to paint: the work still runs, soon. (The platform may still repaint the label
+    // on its own meanwhile, as wine does now and then; the work runs once either way.)
     order.clear();
     shell.afterNextFrame([&] { order.push_back("after"); });
     waited.restart();
-    while (order.empty() && waited.elapsed() < 2000)
+    while (std::ranges::count(order, "after") == 0 && waited.elapsed() < 2000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    EXPECT_EQ(order, (std::vector<std::string>{"after"}));
+    EXPECT_EQ(std::ranges::count(order, "after"), 1) << "the work waited for a frame never made";
     label()->removeEventFilter(&watch);
 }
 
