@@ -290,7 +290,7 @@ def launched(cover, args):
         report(check, None, "no desktop entry installed")
         return
     desktop = os.environ.get("PIMLET_TRY_DESKTOP", "")
-    if desktop == "gnome-shell":
+    if desktop.startswith("gnome-shell"):
         # The shell's own search, as the player uses it: Super, the name, Enter.
         cover.take_keys()
         run(["xdotool", "key", "super"], display=INPUT)

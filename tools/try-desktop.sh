@@ -9,6 +9,8 @@
 #            wayland-native (the game as a Wayland client of Weston; looked at by picture only)
 #            gnome-shell (GNOME Shell's Wayland session nested in a window, the game on its
 #            Xwayland; its own search starts the game again)
+#            gnome-shell-x11 (GNOME Shell's X11 session: the shell the window manager of the
+#            trial's X server; its own search starts the game again)
 #   --im: a Japanese input method (Mozc) switched on for the game; the name typed in romaji
 #         ("tesuto") and Enter must arrive as てすと in the ranking, the letters of the game
 #         plainly. Mozc's server does not run as root: run such a trial as an ordinary user.
@@ -73,6 +75,17 @@ wait_for_line() {
   return 1
 }
 
+# GNOME Shell asks a system bus for the session's seat, network and power: one of the trial's
+# own answers it.
+start_system_bus() {
+  dbus-daemon --session --address="unix:path=$session/system-bus" --fork \
+    --print-pid >"$session/system-bus.pid"
+  at_exit "kill $(cat "$session/system-bus.pid")"
+  export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$session/system-bus
+  # No welcome tour over the first screen.
+  gsettings set org.gnome.shell welcome-dialog-last-shown-version 999 2>/dev/null || true
+}
+
 wait_for_wm() {
   for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
@@ -84,7 +97,7 @@ wait_for_wm() {
 # The parts that need the session bus: the desktop, the input method, the game and the checks.
 if [ "${PIMLET_TRY_INSIDE:-}" != 1 ]; then
   case $desktop in
-    bare | openbox | xfwm4 | mutter-x11 | kwin-x11)
+    bare | openbox | xfwm4 | mutter-x11 | kwin-x11 | gnome-shell-x11)
       start_x_server -screen 0 1600x1200x24
       ;;
     weston | wayland-native | gnome-shell)
@@ -145,13 +158,8 @@ case $desktop in
   gnome-shell)
     # GNOME Shell's Wayland session nested in a window of the outer X server, the game on its
     # Xwayland: the shell's own search, app grid and launching, under its focus-stealing
-    # prevention. A system bus of the trial's own answers what the shell asks of one.
-    dbus-daemon --session --address="unix:path=$session/system-bus" --fork \
-      --print-pid >"$session/system-bus.pid"
-    at_exit "kill $(cat "$session/system-bus.pid")"
-    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$session/system-bus
-    # No welcome tour over the first screen.
-    gsettings set org.gnome.shell welcome-dialog-last-shown-version 999 2>/dev/null || true
+    # prevention.
+    start_system_bus
     MUTTER_DEBUG_DUMMY_MODE_SPECS=1600x1200 gnome-shell --nested --wayland >"$log" 2>&1 &
     at_exit "kill $!"
     number=$(wait_for_line "$log" 'Using public X11 display :[0-9]+' 60) ||
@@ -166,6 +174,17 @@ case $desktop in
     [ -n "$outer" ] || fail "GNOME Shell opened no window"
     DISPLAY=$INPUT_DISPLAY xdotool windowfocus "$outer" && sleep 1 &&
       DISPLAY=$INPUT_DISPLAY xdotool key Escape
+    ;;
+  gnome-shell-x11)
+    # GNOME Shell's X11 session: the shell is the window manager and compositor of the trial's
+    # X server, with its own search and focus-stealing prevention, the game an X client of it.
+    start_system_bus
+    gnome-shell --replace --x11 --sm-disable >"$log" 2>&1 &
+    at_exit "kill $!"
+    wait_for_wm
+    wait_for_line "$log" 'GNOME Shell started' 60 >/dev/null || fail "GNOME Shell did not start: $(tail "$log")"
+    # The shell starts in its overview, which the player leaves.
+    sleep 1 && xdotool key Escape
     ;;
   weston | wayland-native)
     weston --backend=x11-backend.so --width=1600 --height=1200 --socket=wayland-pimlet \
@@ -284,7 +303,7 @@ case $desktop in
       openbox) openbox --version | head -n 1 ;;
       xfwm4) xfwm4 --version | head -n 1 ;;
       mutter*) mutter --version | head -n 1 ;;
-      gnome-shell) gnome-shell --version | head -n 1 ;;
+      gnome-shell*) gnome-shell --version | head -n 1 ;;
       kwin-x11) kwin_x11 --version 2>/dev/null | head -n 1 ;;
       kwin-wayland) "$session/kwin_wayland" --version 2>/dev/null | head -n 1 ;;
       weston | wayland-native) weston --version | head -n 1 ;;
