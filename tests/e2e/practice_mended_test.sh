@@ -13,46 +13,16 @@
 # shares are read with the same filler, which reads the file with the game's history and draws
 # with the game's practice code: one practice game's 51 letters could not tell 1/26 from 1/9.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/practice_lib.sh"
 binary=$1
 source_dir=$2
 here=$(dirname "$0")
-filler=$(dirname "$binary")/../bench/pimlet_history_fill
-if [ ! -x "$filler" ]; then
-  echo "SKIP: no pimlet_history_fill beside the game (a build without the benchmark)"
-  exit 77
-fi
+need_filler
 
 start_x_server
 start_window_manager openbox
 start_game "$binary" "$source_dir"/assets/*.gif
 
-results_closed() {
-  for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^成績' 2>/dev/null)" ] && return 0
-    sleep 0.05
-  done
-  fail "the results window stayed open"
-}
-# Waits until the history holds COUNT games and prints the kind and the letters hit of each.
-stored_games() {
-  /usr/bin/python3 - "$play/pimlet.sqlite" "$1" <<'PY'
-import os, sqlite3, sys, time
-for _ in range(200):
-    if os.path.exists(sys.argv[1]):
-        db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
-        try:
-            if db.execute("SELECT count(*) FROM games").fetchone()[0] >= int(sys.argv[2]):
-                break
-        except sqlite3.OperationalError:
-            pass  # no table yet
-        db.close()
-    time.sleep(0.05)
-for kind, wanted in db.execute(
-        "SELECT kind, (SELECT group_concat(wanted, '') FROM (SELECT wanted FROM keystrokes "
-        "WHERE game = games.id AND hit = 1 ORDER BY seq)) FROM games ORDER BY id"):
-    print(kind, wanted)
-PY
-}
 # The letter's share of the practice draw as the game makes it from the file now, beside the
 # even share: share_of LETTER
 share_of() {
@@ -64,22 +34,7 @@ within() {
 }
 
 start_play_with_keyboard
-slipped=first
-for game in 1 2; do
-  played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 0 0.12 "$slipped") ||
-    fail "$played"
-  [ "$slipped" != first ] || slipped=$(head -c 1 <<<"$played")
-  game_window '^成績$' 5 >/dev/null || fail "no results window after game $game"
-  # Fewer than ten results in the ranking: each game asks for a name, Enter closes the results.
-  wait_for_name_entry
-  xdotool type --delay 40 "Tester"
-  xdotool key Return
-  results_closed
-  focus_main
-  [ "$game" = 2 ] || { xdotool key F1; wait_for_letters; }
-done
-stored=$(stored_games 2)
-[ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
+play_slipped_games
 
 slipped_share=$(share_of "$slipped") || fail "the filler could not read the history"
 # About three times the even share; twice or more even where the letter was wanted once in all.

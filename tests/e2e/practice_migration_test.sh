@@ -12,14 +12,11 @@
 # first version of the game stored them), the twelve games of the habit after them with SQL as
 # that version wrote its games.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/practice_lib.sh"
 binary=$1
 source_dir=$2
 here=$(dirname "$0")
-filler=$(dirname "$binary")/../bench/pimlet_history_fill
-if [ ! -x "$filler" ]; then
-  echo "SKIP: no pimlet_history_fill beside the game (a build without the benchmark)"
-  exit 77
-fi
+need_filler
 
 old=$(mktemp -d)
 at_exit "rm -rf '$old'"
@@ -27,20 +24,13 @@ at_exit "rm -rf '$old'"
 /usr/bin/python3 - "$old/pimlet.sqlite" "$here" <<'PY' || fail "the games of the habit could not be written"
 import sqlite3, sys
 sys.path.insert(0, sys.argv[2])
-from slip_game import neighbour
+from slip_game import habit_keys
 db = sqlite3.connect(sys.argv[1])
-others = [chr(c) for c in range(ord("a"), ord("z") + 1) if c != ord("q")]
 with db:
     last, played, best = db.execute(
         "SELECT max(id), max(played_at), min(best_so_far) FROM games").fetchone()
     for n in range(12):
-        keys = []  # wanted, typed, hit, ms
-        for i in range(51):
-            if i % 6 == 2:
-                keys += [("q", neighbour("q"), 0, 200), ("q", "q", 1, 1900)]
-            else:
-                wanted = others[(n * 42 + i) % len(others)]
-                keys.append((wanted, wanted, 1, 30))
+        keys = habit_keys("q", n)
         tenths = sum(ms for *_, ms in keys) // 100
         best = min(best, tenths)
         game = last + n + 1

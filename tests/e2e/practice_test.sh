@@ -5,6 +5,7 @@
 # even 51/26, its results say 練習, the ranking file stays byte for byte as it was, and the
 # history keeps it as a practice game.
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/practice_lib.sh"
 binary=$1
 source_dir=$2
 here=$(dirname "$0")
@@ -12,36 +13,6 @@ here=$(dirname "$0")
 start_x_server
 start_window_manager openbox
 start_game "$binary" "$source_dir"/assets/*.gif
-
-results_closed() {
-  for _ in $(seq 50); do
-    [ -z "$(xdotool search --onlyvisible --name '^成績' 2>/dev/null)" ] && return 0
-    sleep 0.05
-  done
-  fail "the results window stayed open"
-}
-# The kind and the letters hit of each game in the history, once it holds COUNT games:
-# stored_games COUNT
-stored_games() {
-  /usr/bin/python3 - "$play/pimlet.sqlite" "$1" <<'PY'
-import os, sqlite3, sys, time
-# The game is written just after its results are shown.
-for _ in range(200):
-    if os.path.exists(sys.argv[1]):
-        db = sqlite3.connect(f"file:{sys.argv[1]}?mode=ro", uri=True)
-        try:
-            if db.execute("SELECT count(*) FROM games").fetchone()[0] >= int(sys.argv[2]):
-                break
-        except sqlite3.OperationalError:
-            pass  # no table yet
-        db.close()
-    time.sleep(0.05)
-for kind, wanted in db.execute(
-        "SELECT kind, (SELECT group_concat(wanted, '') FROM (SELECT wanted FROM keystrokes "
-        "WHERE game = games.id AND hit = 1 ORDER BY seq)) FROM games ORDER BY id"):
-    print(kind, wanted)
-PY
-}
 
 # Twelve more games of the same habit, the slipped letter wanted 9 times in each, each time
 # slipped and then hit 1.9 s after it appeared, every other letter hit 30 ms after the one
@@ -53,20 +24,13 @@ history_of_the_same_habit() {
   /usr/bin/python3 - "$play/pimlet.sqlite" "$1" "$here" <<'PY'
 import sqlite3, sys
 sys.path.insert(0, sys.argv[3])
-from slip_game import neighbour
+from slip_game import habit_keys
 letter = sys.argv[2]
-others = [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != letter]
 db = sqlite3.connect(sys.argv[1], timeout=10)
 with db:
     last = db.execute("SELECT max(played_at) FROM games").fetchone()[0]
     for n in range(12):
-        keys = []  # wanted, typed, hit, ms
-        for i in range(51):
-            if i % 6 == 2:
-                keys += [(letter, neighbour(letter), 0, 200), (letter, letter, 1, 1900)]
-            else:
-                wanted = others[(n * 42 + i) % len(others)]
-                keys.append((wanted, wanted, 1, 30))
+        keys = habit_keys(letter, n)
         tenths = sum(ms for *_, ms in keys) // 100
         game = db.execute(
             "INSERT INTO games (played_at, kind, tenths, misses, max_combo, keystrokes, hits, "
@@ -80,35 +44,9 @@ print(db.execute("SELECT count(*) FROM games").fetchone()[0])
 PY
 }
 
-# Ends a game's name entry with a name, and waits until the results close and the ranking
-# holds that many names: enter_name NAMES_STORED
-enter_name() {
-  wait_for_name_entry
-  xdotool type --delay 40 "Tester"
-  xdotool key Return
-  results_closed
-  for _ in $(seq 100); do
-    [ "$(grep -c ' Tester' "$play/pimlet.log" 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the ranking holds $(grep -c ' Tester' "$play/pimlet.log" 2>/dev/null) names, not $1"
-}
-
 start_play_with_keyboard
-slipped=first
-for game in 1 2; do
-  played=$(/usr/bin/python3 "$here/slip_game.py" "$keyboard" "$main_window" 51 0 0.12 "$slipped") ||
-    fail "$played"
-  [ "$slipped" != first ] || slipped=$(head -c 1 <<<"$played")
-  game_window '^成績$' 5 >/dev/null || fail "no results window after game $game"
-  # With fewer than ten results in the ranking each game asks for a name: Enter takes it and
-  # closes the results.
-  enter_name "$game"
-  focus_main
-  [ "$game" = 2 ] || { xdotool key F1; wait_for_letters; }
-done
+play_slipped_games
 stored=$(stored_games 2)
-[ "$(grep -c '^standard ' <<<"$stored")" = 2 ] || fail "the two games are stored as '$stored'"
 grep -q "$slipped" <<<"$stored" || fail "no $slipped was wanted in the two games: '$stored'"
 ranking_before=$(sha256sum "$play/pimlet.log")
 games=$(history_of_the_same_habit "$slipped") || fail "the games of the habit could not be written: $games"

@@ -27,6 +27,21 @@ def neighbour(letter):
     raise ValueError(letter)
 
 
+def habit_keys(letter, n):
+    """The keys (wanted, typed, hit, ms) of the n-th game of a player's habit: LETTER wanted 9
+    times, each time slipped and then hit 1.9 s after it came, every other letter hit 30 ms
+    after the one before; 60 keys, 51 hits."""
+    others = [chr(c) for c in range(ord("a"), ord("z") + 1) if chr(c) != letter]
+    keys = []
+    for i in range(51):
+        if i % 6 == 2:
+            keys += [(letter, neighbour(letter), 0, 200), (letter, letter, 1, 1900)]
+        else:
+            wanted = others[(n * 42 + i) % len(others)]
+            keys.append((wanted, wanted, 1, 30))
+    return keys
+
+
 def main():
     window, strip, count, every = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
     pause = float(sys.argv[5]) if len(sys.argv) > 5 else 0.12
