@@ -273,3 +273,14 @@ choose_from_menu() {
   said=$(/usr/bin/python3 "$e2e_dir/choose_item.py" "$menu" $((item - 1)) "$(wc -l <<<"$captions")" \
     2>&1) || fail "choosing $1: ${said#FAIL: }"
 }
+
+# The wine prefix WINEPREFIX, made once for the tests that share it and for the Windows user
+# USER, one test at a time: make_wine_prefix
+make_wine_prefix() {
+  mkdir -p "$WINEPREFIX"
+  (
+    flock 9
+    [ -e "$WINEPREFIX/.made" ] && [ -d "$WINEPREFIX/drive_c/users/$USER" ] ||
+      { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
+  ) 9>"$WINEPREFIX.lock"
+}

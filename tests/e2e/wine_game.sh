@@ -26,11 +26,7 @@ mkdir "$folder/ゲーム フォルダ"
 unzip -q "$zip" -d "$folder/ゲーム フォルダ"
 game=$(echo "$folder/ゲーム フォルダ"/pimlet-*)
 # A prefix of the build's own, made once; the game's data folder in it starts empty.
-mkdir -p "$WINEPREFIX"
-(
-  flock 9
-  [ -e "$WINEPREFIX/.made" ] && [ -d "$WINEPREFIX/drive_c/users/山田" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
-) 9>"$WINEPREFIX.lock"
+make_wine_prefix
 data="$WINEPREFIX/drive_c/users/山田/AppData/Roaming/pimlet"
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/pimlet
 

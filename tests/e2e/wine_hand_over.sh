@@ -20,11 +20,7 @@ folder=$(mktemp -d)
 at_exit "rm -rf '$folder'"
 unzip -q "$zip" -d "$folder"
 game=$(echo "$folder"/pimlet-*)
-mkdir -p "$WINEPREFIX"
-(
-  flock 9
-  [ -e "$WINEPREFIX/.made" ] && [ -d "$WINEPREFIX/drive_c/users/山田" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
-) 9>"$WINEPREFIX.lock"
+make_wine_prefix
 rm -rf "$WINEPREFIX"/drive_c/users/*/AppData/Roaming/pimlet
 
 (cd "$game" && exec wine pimlet.exe >"$folder/stdout.txt" 2>"$folder/stderr.txt") &

@@ -9,11 +9,7 @@ source "$(dirname "$0")/lib.sh"
 msi=$1 zip=$2
 export WINEPREFIX=$3 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" USER=山田
 [ -f "$msi" ] || fail "no $msi: tools/build-windows.sh makes it"
-mkdir -p "$WINEPREFIX"
-(
-  flock 9
-  [ -e "$WINEPREFIX/.made" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }
-) 9>"$WINEPREFIX.lock"
+make_wine_prefix
 at_exit "wineserver -k"
 user="$WINEPREFIX/drive_c/users/山田"
 program="$user/AppData/Local/Programs/Pimlet"
